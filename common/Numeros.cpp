@@ -69,16 +69,47 @@ QString Curto(double valor)
 
 QString ComMilhar(double valor, int casas)
 {
+    return ComPadrao(valor, casas > 0 ? QStringLiteral("#,##0.") + QString(casas, u'0') : QStringLiteral("#,##0"));
+}
+
+QString ComPadrao(double valor, const QString &padrao)
+{
+    const auto marcador = [](QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; };
+    qsizetype primeiro = -1;
+    qsizetype ultimo = -1;
+    for (qsizetype i = 0; i < padrao.size(); ++i) {
+        if (!marcador(padrao.at(i)))
+            continue;
+        if (primeiro < 0)
+            primeiro = i;
+        ultimo = i;
+    }
+    if (primeiro < 0)
+        return padrao;
+    const QString corpo = padrao.mid(primeiro, ultimo - primeiro + 1);
+    const qsizetype pontoPadrao = corpo.indexOf(u'.');
+    const QString parteInteira = pontoPadrao < 0 ? corpo : corpo.left(pontoPadrao);
+    const QString parteDecimal = pontoPadrao < 0 ? QString() : corpo.mid(pontoPadrao + 1);
+    const qsizetype obrigatorias = parteDecimal.count(u'0');
+    const int casas = int(obrigatorias + parteDecimal.count(u'#'));
+    // A number always shows its units digit, even under "#" ("#.#" of 0,5 is "0,5").
+    const qsizetype digitosMinimos = qMax<qsizetype>(1, parteInteira.count(u'0'));
+
     const QString fixo = QString::number(std::fabs(valor), 'f', casas);
     const qsizetype ponto = fixo.indexOf(u'.');
     QString inteiro = ponto < 0 ? fixo : fixo.left(ponto);
-    const QString decimais = ponto < 0 ? QString() : fixo.mid(ponto + 1);
-    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
-        inteiro.insert(i, u'.');
+    QString decimais = ponto < 0 ? QString() : fixo.mid(ponto + 1);
+    while (decimais.size() > obrigatorias && decimais.endsWith(u'0'))
+        decimais.chop(1);
+    if (inteiro.size() < digitosMinimos)
+        inteiro.prepend(QString(digitosMinimos - inteiro.size(), u'0'));
+    if (parteInteira.contains(u','))
+        for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
+            inteiro.insert(i, u'.');
     QString texto = decimais.isEmpty() ? inteiro : inteiro + u',' + decimais;
     if (valor < 0)
         texto.prepend(u'-');
-    return semMenosZero(texto);
+    return padrao.left(primeiro) + semMenosZero(texto) + padrao.mid(ultimo + 1);
 }
 
 std::optional<double> LeDecimal(const QString &texto)

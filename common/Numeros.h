@@ -17,6 +17,14 @@ QString Curto(double valor);
 // Decimal comma, thousands point, fixed decimals: 1234.5, 2 -> "1.234,50".
 QString ComMilhar(double valor, int casas);
 
+// Number by a display pattern as charts and reports write them: "0" is a digit
+// always shown, "#" a digit shown only when it counts, "," in the whole part
+// groups thousands with a point, "." is where the decimal comma goes; text
+// before and after the pattern is kept. The units digit is always shown.
+// ComPadrao(1234.5, "#,##0.000") == "1.234,500"; ComPadrao(98.14, "0.0") == "98,1";
+// ComPadrao(12, "#.#") == "12"; ComPadrao(3, "00") == "03".
+QString ComPadrao(double valor, const QString &padrao);
+
 // Strict reading of a number typed or stored with the decimal comma:
 // blanks around it are allowed, an exponent too ("1,5E3"); a point is not a
 // decimal separator here, so "1.000" is not a number. Empty optional when the

@@ -68,3 +68,15 @@ TEST(Numeros, PointTextRoundTrips)
     const double terco = 1.0 / 3.0;
     EXPECT_EQ(PontoCurto(terco).toDouble(), terco);
 }
+
+TEST(Numeros, DisplayPatternsOfChartsAndReports)
+{
+    struct Caso { double valor; const char *padrao; const char *esperado; };
+    const Caso casos[] = {
+        {1234.5, "#,##0.000", "1.234,500"}, {-1234567.25, "#,##0.0", "-1.234.567,3"}, {98.14, "0.0", "98,1"},
+        {12, "#.#", "12"}, {12.34, "#.#", "12,3"}, {0.5, "#.#", "0,5"}, {0, "#", "0"}, {98.6, "#", "99"},
+        {3, "00", "03"}, {-0.0001, "0.000", "0,000"}, {1.5, "0.00 kgf", "1,50 kgf"}, {7, "texto", "texto"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(ComPadrao(c.valor, QString::fromUtf8(c.padrao)), QString::fromUtf8(c.esperado)) << c.padrao;
+}

@@ -1,0 +1,615 @@
+// Painting of a chart: layout of title, legend and axes, the series, the
+// value marks. Long line series are drawn per pixel column from the extremes
+// pyramid of the series, so a repaint costs the width, not the point count.
+
+#include "Grafico.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace grafico {
+
+namespace {
+
+constexpr qreal Margem = 6;
+const QColor CorGrade(225, 225, 225);
+const QColor CorMoldura(150, 150, 150);
+const QColor CorTexto(40, 40, 40);
+
+QFont Fonte(int pixels, bool negrito = false)
+{
+    QFont fonte;
+    fonte.setPixelSize(pixels);
+    fonte.setBold(negrito);
+    return fonte;
+}
+
+const QFont &FonteTitulo()
+{
+    static const QFont fonte = Fonte(14, true);
+    return fonte;
+}
+
+const QFont &FonteTexto()
+{
+    static const QFont fonte = Fonte(11);
+    return fonte;
+}
+
+const QFont &FonteMarca()
+{
+    static const QFont fonte = Fonte(10);
+    return fonte;
+}
+
+QStringList LinhasTitulo(const Grafico &g)
+{
+    QStringList linhas = g.Titulo().split(u'\n');
+    while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+// Round steps (1, 2 or 5 times a power of ten) of at most `divisoes` parts.
+QList<double> Marcacoes(double minimo, double maximo, int divisoes)
+{
+    QList<double> valores;
+    const double faixa = maximo - minimo;
+    if (!(faixa > 0) || divisoes < 1)
+        return valores;
+    const double bruto = faixa / divisoes;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    double passo = potencia * 10;
+    for (const double fator : {1.0, 2.0, 5.0}) {
+        if (potencia * fator >= bruto) {
+            passo = potencia * fator;
+            break;
+        }
+    }
+    const double tolerancia = passo * 1e-9;
+    for (double v = std::ceil((minimo - tolerancia) / passo) * passo; v <= maximo + tolerancia; v += passo)
+        valores.append(std::fabs(v) < tolerancia ? 0.0 : v);
+    return valores;
+}
+
+bool SerieComPontos(const Serie &s)
+{
+    return s.Visivel() && s.Contagem() > 0;
+}
+
+// Space between neighbouring bars in X units (1 when there is only one bar).
+double PassoBarras(const Serie &s)
+{
+    double passo = 0;
+    for (int i = 1; i < s.Contagem(); ++i) {
+        const double d = std::fabs(s.X(i) - s.X(i - 1));
+        if (d > 0 && (passo == 0 || d < passo))
+            passo = d;
+    }
+    return passo > 0 ? passo : 1;
+}
+
+void Amplia(double &minimo, double &maximo, double a, double b, bool &vazio)
+{
+    if (vazio) {
+        minimo = a;
+        maximo = b;
+        vazio = false;
+        return;
+    }
+    minimo = std::min(minimo, a);
+    maximo = std::max(maximo, b);
+}
+
+// Fixed ranges as given; reversed or empty ones are made usable.
+void FaixaUtil(double &minimo, double &maximo)
+{
+    if (minimo > maximo)
+        std::swap(minimo, maximo);
+    if (maximo - minimo < 1e-12) {
+        const double folga = std::max(1.0, std::fabs(minimo) * 0.1);
+        minimo -= folga;
+        maximo += folga;
+    }
+}
+
+// The axis's own limits: when fixed, or when no series has points.
+void FaixaDoEixo(const Eixo &eixo, double &minimo, double &maximo)
+{
+    minimo = eixo.Minimo;
+    maximo = eixo.Maximo;
+    FaixaUtil(minimo, maximo);
+}
+
+void FaixaX(const Grafico &g, double &minimo, double &maximo)
+{
+    if (!g.EixoX.Automatico) {
+        FaixaDoEixo(g.EixoX, minimo, maximo);
+        return;
+    }
+    bool vazio = true;
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (!SerieComPontos(s))
+            continue;
+        double a = s.X(0);
+        double b = s.X(s.Contagem() - 1);
+        if (!s.XCrescente()) {
+            for (int i = 0; i < s.Contagem(); ++i) {
+                a = std::min(a, s.X(i));
+                b = std::max(b, s.X(i));
+            }
+        }
+        if (s.Tipo() == TipoSerie::Barras) {
+            const double meio = PassoBarras(s) / 2;
+            a -= meio;
+            b += meio;
+        }
+        Amplia(minimo, maximo, a, b, vazio);
+    }
+    if (vazio) {
+        FaixaDoEixo(g.EixoX, minimo, maximo);
+        return;
+    }
+    FaixaUtil(minimo, maximo);
+}
+
+void FaixaY(const Grafico &g, double &minimo, double &maximo)
+{
+    if (!g.EixoY.Automatico) {
+        FaixaDoEixo(g.EixoY, minimo, maximo);
+        return;
+    }
+    bool vazio = true;
+    bool barras = false;
+    bool marcasBarras = false;
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (!SerieComPontos(s))
+            continue;
+        const Extremos e = s.ExtremosY(0, s.Contagem() - 1);
+        Amplia(minimo, maximo, e.Minimo, e.Maximo, vazio);
+        if (s.Tipo() == TipoSerie::Barras) {
+            barras = true;
+            marcasBarras = marcasBarras || s.Marcas();
+        }
+    }
+    if (vazio) {
+        FaixaDoEixo(g.EixoY, minimo, maximo);
+        return;
+    }
+    if (barras) {
+        // Bars grow from zero, and their marks need room beyond the longest one.
+        minimo = std::min(minimo, 0.0);
+        maximo = std::max(maximo, 0.0);
+        if (marcasBarras) {
+            const double folga = (maximo - minimo) * 0.12;
+            if (maximo > 0)
+                maximo += folga;
+            if (minimo < 0)
+                minimo -= folga;
+        }
+    }
+    FaixaUtil(minimo, maximo);
+}
+
+struct ItemLegenda {
+    const Serie *S;
+    QRectF Amostra;
+    QPointF Texto;
+};
+
+// Legend entries flow left to right in centred rows under the plot.
+QList<ItemLegenda> Legenda(const Grafico &g, const QRectF &area, qreal &altura)
+{
+    QList<ItemLegenda> itens;
+    altura = 0;
+    if (!g.Legenda())
+        return itens;
+    const QFontMetricsF fm(FonteTexto());
+    const qreal alturaLinha = fm.height() + 2;
+    const qreal largura = area.width() - 2 * Margem;
+    QList<QList<ItemLegenda>> linhas(1);
+    QList<qreal> larguras(1, 0);
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (!s.Visivel() || s.Titulo().trimmed().isEmpty())
+            continue;
+        const qreal item = 16 + fm.horizontalAdvance(s.Titulo()) + 14;
+        if (larguras.last() > 0 && larguras.last() + item > largura) {
+            linhas.append(QList<ItemLegenda>());
+            larguras.append(0);
+        }
+        linhas.last().append(ItemLegenda{&s, QRectF(larguras.last(), 0, 12, 8), QPointF(larguras.last() + 16, 0)});
+        larguras.last() += item;
+    }
+    if (linhas.first().isEmpty())
+        return itens;
+    altura = linhas.size() * alturaLinha + 4;
+    const qreal topo = area.bottom() - Margem - linhas.size() * alturaLinha;
+    for (qsizetype l = 0; l < linhas.size(); ++l) {
+        const qreal x0 = area.left() + Margem + std::max<qreal>(0, (largura - larguras[l] + 14) / 2);
+        const qreal y = topo + l * alturaLinha;
+        for (ItemLegenda item : linhas[l]) {
+            item.Amostra.translate(x0, y + (alturaLinha - 8) / 2);
+            item.Texto = QPointF(item.Texto.x() + x0, y + fm.ascent() + 1);
+            itens.append(item);
+        }
+    }
+    return itens;
+}
+
+// Category texts under the X axis: the labels of the first bar series that has any.
+const Serie *SerieRotulada(const Grafico &g)
+{
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (SerieComPontos(s) && s.TemRotulos())
+            return &s;
+    }
+    return nullptr;
+}
+
+struct Disposicao {
+    Mapeamento M;
+    QList<double> MarcasX, MarcasY;
+    QList<ItemLegenda> Legenda;
+    QStringList Titulo;
+};
+
+Disposicao Dispoe(const Grafico &g, const QRectF &area)
+{
+    Disposicao d;
+    Mapeamento &m = d.M;
+    FaixaX(g, m.XMinimo, m.XMaximo);
+    FaixaY(g, m.YMinimo, m.YMaximo);
+
+    const QFontMetricsF fmTitulo(FonteTitulo());
+    const QFontMetricsF fmTexto(FonteTexto());
+    d.Titulo = LinhasTitulo(g);
+    qreal topo = area.top() + Margem + d.Titulo.size() * fmTitulo.height();
+    if (!d.Titulo.isEmpty())
+        topo += 4;
+    qreal alturaLegenda = 0;
+    d.Legenda = Legenda(g, area, alturaLegenda);
+    qreal base = area.bottom() - Margem - alturaLegenda;
+    if (g.EixoX.Visivel) {
+        base -= fmTexto.height() + 4;
+        if (!g.EixoX.Titulo.isEmpty())
+            base -= fmTexto.height() + 2;
+    }
+    topo = std::round(topo);
+    base = std::max(std::round(base), topo + 1);
+    d.MarcasY = Marcacoes(m.YMinimo, m.YMaximo, std::max(1, int((base - topo) / 30)));
+
+    qreal esquerda = area.left() + Margem;
+    if (g.EixoY.Visivel) {
+        qreal maior = 0;
+        for (const double v : std::as_const(d.MarcasY))
+            maior = std::max(maior, fmTexto.horizontalAdvance(FormataNumero(v, g.EixoY.Formato)));
+        esquerda += maior + 6;
+        if (!g.EixoY.Titulo.isEmpty())
+            esquerda += fmTexto.height() + 4;
+    }
+    qreal direita = area.right() - Margem;
+    if (g.EixoX.Visivel)
+        direita -= fmTexto.horizontalAdvance(FormataNumero(m.XMaximo, g.EixoX.Formato)) / 2;
+    esquerda = std::round(esquerda);
+    direita = std::max(std::round(direita), esquerda + 1);
+    m.Plotagem = QRectF(esquerda, topo, direita - esquerda, base - topo);
+    const qreal larguraRotulo = fmTexto.horizontalAdvance(FormataNumero(m.XMaximo, g.EixoX.Formato)) + 20;
+    d.MarcasX = Marcacoes(m.XMinimo, m.XMaximo, std::max(1, int(m.Plotagem.width() / std::max<qreal>(60, larguraRotulo))));
+    return d;
+}
+
+QPen Caneta(const QColor &cor, qreal largura)
+{
+    QPen caneta(cor, largura);
+    caneta.setCapStyle(Qt::FlatCap);
+    caneta.setJoinStyle(Qt::MiterJoin);
+    return caneta;
+}
+
+// Points first..last that can reach the visible X range (one beyond each end
+// so the curve runs to the border).
+void FaixaVisivel(const Serie &s, const Mapeamento &m, int &primeiro, int &ultimo)
+{
+    primeiro = 0;
+    ultimo = s.Contagem() - 1;
+    if (!s.XCrescente())
+        return;
+    primeiro = std::max(0, s.PrimeiroComXMaiorOuIgual(m.XMinimo) - 1);
+    ultimo = std::min(s.Contagem() - 1, s.PrimeiroComXMaiorOuIgual(m.XMaximo));
+}
+
+struct Vertice {
+    QPointF P;
+    QRgb Cor;
+};
+
+void AdicionaVertice(std::vector<Vertice> &vertices, const Serie &s, const Mapeamento &m, int i)
+{
+    vertices.push_back(Vertice{QPointF(m.PixelX(s.X(i)), m.PixelY(s.Y(i))), s.CorPonto(i).rgb()});
+}
+
+// Vertices of a line series. When there are many more points than pixel
+// columns, each column contributes its first point, its lowest and highest
+// point in the order they came, and its last point: every extreme is drawn,
+// the curve stays joined and each vertex keeps its own sample's colour.
+std::vector<Vertice> VerticesLinha(const Serie &s, const Mapeamento &m)
+{
+    std::vector<Vertice> vertices;
+    int primeiro = 0;
+    int ultimo = 0;
+    FaixaVisivel(s, m, primeiro, ultimo);
+    const double colunas = m.Plotagem.width();
+    if (!s.XCrescente() || ultimo - primeiro + 1 <= 4 * colunas) {
+        vertices.reserve(size_t(ultimo - primeiro + 1));
+        for (int i = primeiro; i <= ultimo; ++i)
+            AdicionaVertice(vertices, s, m, i);
+        return vertices;
+    }
+    vertices.reserve(size_t(4 * colunas + 8));
+    const double xPorPixel = (m.XMaximo - m.XMinimo) / colunas;
+    for (int i = primeiro; i <= ultimo;) {
+        const double coluna = std::floor((s.X(i) - m.XMinimo) / xPorPixel);
+        const int fim = std::clamp(s.PrimeiroComXMaiorOuIgual(m.XMinimo + (coluna + 1) * xPorPixel) - 1, i, ultimo);
+        AdicionaVertice(vertices, s, m, i);
+        if (fim > i) {
+            const Extremos e = s.ExtremosY(i, fim);
+            const int a = int(std::min(e.PontoMinimo, e.PontoMaximo));
+            const int b = int(std::max(e.PontoMinimo, e.PontoMaximo));
+            if (a != i && a != fim)
+                AdicionaVertice(vertices, s, m, a);
+            if (b != i && b != fim && b != a)
+                AdicionaVertice(vertices, s, m, b);
+            AdicionaVertice(vertices, s, m, fim);
+        }
+        i = fim + 1;
+    }
+    return vertices;
+}
+
+// The segment that ends at a point takes that point's colour; consecutive
+// segments of one colour go out as one polyline.
+void DesenhaLinha(const Serie &s, const Mapeamento &m, QPainter &p)
+{
+    const std::vector<Vertice> vertices = VerticesLinha(s, m);
+    if (vertices.size() == 1) {
+        const qreal lado = std::max<qreal>(2, s.Espessura() * 2);
+        p.fillRect(QRectF(vertices[0].P - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)), QColor(vertices[0].Cor));
+        return;
+    }
+    std::vector<QPointF> pontos;
+    pontos.reserve(vertices.size());
+    for (const Vertice &v : vertices)
+        pontos.push_back(v.P);
+    size_t inicio = 0;
+    while (inicio + 1 < vertices.size()) {
+        const QRgb cor = vertices[inicio + 1].Cor;
+        size_t fim = inicio + 1;
+        while (fim + 1 < vertices.size() && vertices[fim + 1].Cor == cor)
+            ++fim;
+        p.setPen(Caneta(QColor(cor), s.Espessura()));
+        p.drawPolyline(pontos.data() + inicio, int(fim - inicio + 1));
+        inicio = fim;
+    }
+}
+
+void DesenhaPontos(const Serie &s, const Mapeamento &m, QPainter &p)
+{
+    int primeiro = 0;
+    int ultimo = 0;
+    FaixaVisivel(s, m, primeiro, ultimo);
+    const qreal raio = s.Espessura();
+    p.setPen(Qt::NoPen);
+    QPoint anterior(INT_MIN, INT_MIN);
+    QRgb corAnterior = 0;
+    for (int i = primeiro; i <= ultimo; ++i) {
+        const QPointF centro(m.PixelX(s.X(i)), m.PixelY(s.Y(i)));
+        const QRgb cor = s.CorPonto(i).rgb();
+        // A point over the same pixel in the same colour adds nothing.
+        if (centro.toPoint() == anterior && cor == corAnterior)
+            continue;
+        anterior = centro.toPoint();
+        corAnterior = cor;
+        p.setBrush(QColor(cor));
+        p.drawEllipse(centro, raio, raio);
+    }
+}
+
+void DesenhaBarras(const Serie &s, const Mapeamento &m, QPainter &p)
+{
+    const double meio = PassoBarras(s) * s.LarguraBarra() / 2;
+    const double baseY = m.PixelY(std::clamp(0.0, m.YMinimo, m.YMaximo));
+    for (int i = 0; i < s.Contagem(); ++i) {
+        const QColor cor = s.CorPonto(i);
+        const QRectF barra = QRectF(QPointF(m.PixelX(s.X(i) - meio), m.PixelY(s.Y(i))),
+                                    QPointF(m.PixelX(s.X(i) + meio), baseY)).normalized();
+        p.setPen(Caneta(cor.darker(140), 1));
+        p.setBrush(cor);
+        p.drawRect(barra);
+    }
+}
+
+void DesenhaEixos(const Grafico &g, const Disposicao &d, const QRectF &area, QPainter &p)
+{
+    const Mapeamento &m = d.M;
+    const QRectF &r = m.Plotagem;
+    const QFontMetricsF fm(FonteTexto());
+    p.setFont(FonteTexto());
+    p.setPen(CorTexto);
+    if (g.EixoY.Visivel) {
+        for (const double v : d.MarcasY)
+            p.drawText(QRectF(area.left(), m.PixelY(v) - fm.height() / 2, r.left() - area.left() - 5, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, FormataNumero(v, g.EixoY.Formato));
+        if (!g.EixoY.Titulo.isEmpty()) {
+            p.save();
+            p.translate(area.left() + Margem, r.center().y());
+            p.rotate(-90);
+            p.drawText(QRectF(-r.height() / 2, 0, r.height(), fm.height()), Qt::AlignCenter, g.EixoY.Titulo);
+            p.restore();
+        }
+    }
+    if (g.EixoX.Visivel) {
+        const qreal y = r.bottom() + 3;
+        if (const Serie *rotulada = SerieRotulada(g)) {
+            qreal fimAnterior = -1e9;
+            for (int i = 0; i < rotulada->Contagem(); ++i) {
+                const QString texto = rotulada->Rotulo(i);
+                const qreal x = m.PixelX(rotulada->X(i));
+                const qreal largura = fm.horizontalAdvance(texto);
+                if (texto.isEmpty() || x < r.left() - 1 || x > r.right() + 1 || x - largura / 2 < fimAnterior + 4)
+                    continue;
+                p.drawText(QRectF(x - largura / 2 - 2, y, largura + 4, fm.height()), Qt::AlignCenter, texto);
+                fimAnterior = x + largura / 2;
+            }
+        } else {
+            for (const double v : d.MarcasX) {
+                const qreal x = m.PixelX(v);
+                p.drawText(QRectF(x - 100, y, 200, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                           FormataNumero(v, g.EixoX.Formato));
+            }
+        }
+        if (!g.EixoX.Titulo.isEmpty())
+            p.drawText(QRectF(r.left(), y + fm.height() + 2, r.width(), fm.height()), Qt::AlignCenter, g.EixoX.Titulo);
+    }
+}
+
+} // namespace
+
+double Mapeamento::PixelX(double x) const
+{
+    return Plotagem.left() + (x - XMinimo) / (XMaximo - XMinimo) * Plotagem.width();
+}
+
+double Mapeamento::PixelY(double y) const
+{
+    return Plotagem.bottom() - (y - YMinimo) / (YMaximo - YMinimo) * Plotagem.height();
+}
+
+Mapeamento Mapeia(const Grafico &g, const QRectF &area)
+{
+    return Dispoe(g, area).M;
+}
+
+QRectF AreaPlotagem(const Grafico &g, const QRectF &area)
+{
+    return Mapeia(g, area).Plotagem;
+}
+
+namespace {
+
+QList<Marca> MarcasDispostas(const Grafico &g, const Mapeamento &m)
+{
+    QList<Marca> marcas;
+    const QFontMetricsF fm(FonteMarca());
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (!SerieComPontos(s) || !s.Marcas() || s.Tipo() == TipoSerie::Linha)
+            continue;
+        // Above a bar or point, or below a bar that goes down.
+        const qreal afastamento = s.Tipo() == TipoSerie::Pontos ? s.Espessura() + 2 : 2;
+        int primeiro = 0;
+        int ultimo = 0;
+        FaixaVisivel(s, m, primeiro, ultimo);
+        for (int i = primeiro; i <= ultimo; ++i) {
+            const double x = m.PixelX(s.X(i));
+            if (x < m.Plotagem.left() - 1 || x > m.Plotagem.right() + 1)
+                continue;
+            const QString texto = FormataNumero(s.Y(i), s.FormatoMarcas());
+            const QSizeF tamanho(fm.horizontalAdvance(texto) + 6, fm.height() + 2);
+            const qreal y = m.PixelY(s.Y(i));
+            const bool abaixo = s.Tipo() == TipoSerie::Barras && s.Y(i) < 0;
+            const qreal topo = abaixo ? y + afastamento : y - afastamento - tamanho.height();
+            marcas.append(Marca{texto, QRectF(QPointF(x - tamanho.width() / 2, topo), tamanho)});
+        }
+    }
+    return marcas;
+}
+
+} // namespace
+
+QList<Marca> Marcas(const Grafico &g, const QRectF &area)
+{
+    return MarcasDispostas(g, Dispoe(g, area).M);
+}
+
+void Desenha(const Grafico &g, QPainter &p, const QRectF &area)
+{
+    const Disposicao d = Dispoe(g, area);
+    const Mapeamento &m = d.M;
+    const QRectF &r = m.Plotagem;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(area, g.Fundo());
+    p.fillRect(r, Qt::white);
+    if (g.EixoY.Grade || g.EixoX.Grade) {
+        p.setPen(Caneta(CorGrade, 1));
+        if (g.EixoY.Grade)
+            for (const double v : d.MarcasY)
+                p.drawLine(QPointF(r.left(), m.PixelY(v)), QPointF(r.right(), m.PixelY(v)));
+        if (g.EixoX.Grade)
+            for (const double v : d.MarcasX)
+                p.drawLine(QPointF(m.PixelX(v), r.top()), QPointF(m.PixelX(v), r.bottom()));
+    }
+
+    p.save();
+    p.setClipRect(r);
+    for (int n = 0; n < g.NumSeries(); ++n) {
+        const Serie &s = g.SerieN(n);
+        if (!SerieComPontos(s))
+            continue;
+        switch (s.Tipo()) {
+        case TipoSerie::Linha:
+            DesenhaLinha(s, m, p);
+            break;
+        case TipoSerie::Pontos:
+            DesenhaPontos(s, m, p);
+            break;
+        case TipoSerie::Barras:
+            DesenhaBarras(s, m, p);
+            break;
+        }
+    }
+    p.restore();
+
+    p.setPen(Caneta(CorMoldura, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    DesenhaEixos(g, d, area, p);
+
+    p.setFont(FonteMarca());
+    for (const Marca &marca : MarcasDispostas(g, m)) {
+        p.setPen(Caneta(QColor(170, 170, 170), 1));
+        p.setBrush(QColor(255, 255, 225));
+        p.drawRect(marca.Caixa);
+        p.setPen(CorTexto);
+        p.drawText(marca.Caixa, Qt::AlignCenter, marca.Texto);
+    }
+
+    if (!d.Titulo.isEmpty()) {
+        const QFontMetricsF fm(FonteTitulo());
+        p.setFont(FonteTitulo());
+        p.setPen(CorTexto);
+        for (qsizetype l = 0; l < d.Titulo.size(); ++l)
+            p.drawText(QRectF(area.left(), area.top() + Margem + l * fm.height(), area.width(), fm.height()),
+                       Qt::AlignHCenter | Qt::AlignVCenter, d.Titulo[l]);
+    }
+
+    p.setFont(FonteTexto());
+    for (const ItemLegenda &item : d.Legenda) {
+        p.setPen(Caneta(item.S->Cor().darker(140), 1));
+        p.setBrush(item.S->Cor());
+        p.drawRect(item.Amostra);
+        p.setPen(CorTexto);
+        p.drawText(item.Texto, item.S->Titulo());
+    }
+    p.restore();
+}
+
+} // namespace grafico
