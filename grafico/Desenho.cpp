@@ -557,8 +557,13 @@ void Desenha(const Grafico &g, QPainter &p, const QRectF &area)
                 p.drawLine(QPointF(m.PixelX(v), r.top()), QPointF(m.PixelX(v), r.bottom()));
     }
 
+    // The frame goes under the series, so a curve that runs along the border stays visible.
+    p.setPen(Caneta(CorMoldura, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+
     p.save();
-    p.setClipRect(r);
+    p.setClipRect(r.adjusted(0, 0, 1, 1));
     for (int n = 0; n < g.NumSeries(); ++n) {
         const Serie &s = g.SerieN(n);
         if (!SerieComPontos(s))
@@ -577,9 +582,6 @@ void Desenha(const Grafico &g, QPainter &p, const QRectF &area)
     }
     p.restore();
 
-    p.setPen(Caneta(CorMoldura, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     DesenhaEixos(g, d, area, p);
 
