@@ -26,9 +26,14 @@ void ligaParametros(QSqlQuery &consulta, const QVariantMap &parametros)
 } // namespace
 
 Tfdados::Tfdados(const QString &pastaDados, QObject *parent)
+    : Tfdados(Arquivo{QDir(QDir(pastaDados).absolutePath()).filePath(NomeArquivo)}, parent)
+{
+}
+
+Tfdados::Tfdados(const Arquivo &arquivo, QObject *parent)
     : QObject(parent)
-    , m_pasta(QDir(pastaDados).absolutePath())
-    , m_arquivo(QDir(m_pasta).filePath(NomeArquivo))
+    , m_pasta(QFileInfo(arquivo.caminho).absolutePath())
+    , m_arquivo(QFileInfo(arquivo.caminho).absoluteFilePath())
     , m_conexao(QStringLiteral("vyrax-dados-%1").arg(quintptr(this), 0, 16))
 {
     for (const esquema::Tabela &t : esquema::Tabelas())

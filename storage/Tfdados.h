@@ -31,6 +31,11 @@ public:
 
     // Opens the database of the folder at once: BancoOK() tells the outcome.
     explicit Tfdados(const QString &pastaDados = PastaDados(), QObject *parent = nullptr);
+    // A database file of any name, for the command-line tools.
+    struct Arquivo {
+        QString caminho;
+    };
+    explicit Tfdados(const Arquivo &arquivo, QObject *parent = nullptr);
     ~Tfdados() override;
 
     // $VYRAX_DADOS when set (tests, portable installs), else the folder of the executable.
