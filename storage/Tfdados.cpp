@@ -26,9 +26,14 @@ void ligaParametros(QSqlQuery &consulta, const QVariantMap &parametros)
 } // namespace
 
 Tfdados::Tfdados(const QString &pastaDados, QObject *parent)
+    : Tfdados(Arquivo{QDir(QDir(pastaDados).absolutePath()).filePath(NomeArquivo)}, parent)
+{
+}
+
+Tfdados::Tfdados(const Arquivo &arquivo, QObject *parent)
     : QObject(parent)
-    , m_pasta(QDir(pastaDados).absolutePath())
-    , m_arquivo(QDir(m_pasta).filePath(NomeArquivo))
+    , m_pasta(QFileInfo(arquivo.caminho).absolutePath())
+    , m_arquivo(QFileInfo(arquivo.caminho).absoluteFilePath())
     , m_conexao(QStringLiteral("vyrax-dados-%1").arg(quintptr(this), 0, 16))
 {
     for (const esquema::Tabela &t : esquema::Tabelas())
@@ -258,8 +263,6 @@ qint64 Tfdados::NumeroRegistros(const QString &tabela)
     return total.isEmpty() ? -1 : total.constFirst().value(0).toLongLong();
 }
 
-quint8 Tfdados::NivelBanco() { return quint8(NumeroRegistros(QStringLiteral("TBresultados")) & 0xFF); }
-
 namespace {
 
 // "SELECT <colunas> FROM t WHERE a = :p0 AND ... ORDER BY ..." with its parameters.
@@ -433,6 +436,12 @@ bool Tfdados::terminaTransacao(const QString &ponto, bool confirma)
     return ok;
 }
 
+bool Tfdados::emTransacao() const
+{
+    sqlite3 *conexao = m_bancoOK ? sqlite::Conexao(Banco()) : nullptr;
+    return conexao && m_profundidade > 0 && sqlite3_get_autocommit(conexao) == 0;
+}
+
 Transacao::Transacao(Tfdados &dados)
     : m_dados(dados)
 {
@@ -458,6 +467,9 @@ bool Transacao::Confirma()
 struct Insercao::Preparada {
     sqlite3 *banco = nullptr;
     sqlite3_stmt *comando = nullptr;
+    // The last text bound to each field, in UTF-8: a few names repeat on
+    // every sample row, so each is converted once.
+    std::vector<std::pair<QString, QByteArray>> textos;
     ~Preparada() { sqlite3_finalize(comando); }
 };
 
@@ -489,6 +501,7 @@ Insercao::Insercao(Tfdados &dados, const QString &tabela)
                      .arg(m_tabela->nome, QString::fromUtf8(sqlite3_errmsg(banco)));
         return;
     }
+    preparada->textos.resize(std::size_t(m_tabela->campos.size()));
     m_preparada = std::move(preparada);
 }
 
@@ -509,17 +522,44 @@ qint64 Insercao::Insere(const Registro &linha)
         m_erro = QStringLiteral("O registro não é da tabela %1.").arg(m_tabela->nome);
         return -1;
     }
-    sqlite3_stmt *comando = m_preparada->comando;
-    sqlite3_reset(comando);
     const QVariantList &valores = linha.Valores();
     for (int i = 0; i < m_tabela->campos.size(); ++i)
-        sqlite::Liga(comando, i + 1, m_tabela->campos[i], valores[i]);
-    if (sqlite3_step(comando) != SQLITE_DONE) {
+        sqlite::Liga(m_preparada->comando, i + 1, m_tabela->campos[i], valores[i]);
+    return executa();
+}
+
+void Insercao::Real(int campo, double valor)
+{
+    if (m_preparada)
+        sqlite3_bind_double(m_preparada->comando, campo + 1, valor);
+}
+
+void Insercao::Texto(int campo, const QString &valor)
+{
+    if (!m_preparada)
+        return;
+    auto &[texto, utf8] = m_preparada->textos[std::size_t(campo)];
+    if (texto != valor || utf8.isNull()) {
+        texto = valor;
+        utf8 = valor.left(m_tabela->campos[campo].tamanho).toUtf8();
+    }
+    // The bytes stay in textos until this field is bound again, after the row went in.
+    sqlite3_bind_text(m_preparada->comando, campo + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
+qint64 Insercao::InsereLigada() { return m_preparada ? executa() : -1; }
+
+qint64 Insercao::executa()
+{
+    sqlite3_stmt *comando = m_preparada->comando;
+    const bool gravou = sqlite3_step(comando) == SQLITE_DONE;
+    if (!gravou)
         m_erro = QStringLiteral("Não foi possível gravar em %1: %2")
                      .arg(m_tabela->nome, QString::fromUtf8(sqlite3_errmsg(m_preparada->banco)));
-        sqlite3_reset(comando);
+    sqlite3_reset(comando);
+    sqlite3_clear_bindings(comando);
+    if (!gravou)
         return -1;
-    }
     m_escreveu = true;
     return sqlite3_last_insert_rowid(m_preparada->banco);
 }
@@ -554,9 +594,30 @@ bool GravacaoAvaliacao::grava(Insercao *insercao, const Registro &linha)
         m_erro = QStringLiteral("A gravação da avaliação já foi concluída.");
         return false;
     }
-    if (insercao->Insere(linha) >= 0)
-        return true;
+    return insercao->Insere(linha) >= 0 || falhaInsercao(insercao);
+}
+
+bool GravacaoAvaliacao::gravaLigada(Insercao *insercao)
+{
+    if (Falhou())
+        return false;
+    return insercao->InsereLigada() >= 0 || falhaInsercao(insercao);
+}
+
+bool GravacaoAvaliacao::falhaInsercao(const Insercao *insercao)
+{
     m_erro = insercao->Erro();
+    return false;
+}
+
+bool GravacaoAvaliacao::Intacta()
+{
+    if (Falhou())
+        return false;
+    if (m_dados.emTransacao())
+        return true;
+    m_erro = m_dados.BancoOK() ? QStringLiteral("a transação da gravação foi encerrada antes do fim.")
+                               : QStringLiteral("o banco de dados foi fechado durante a gravação.");
     return false;
 }
 

@@ -31,6 +31,11 @@ public:
 
     // Opens the database of the folder at once: BancoOK() tells the outcome.
     explicit Tfdados(const QString &pastaDados = PastaDados(), QObject *parent = nullptr);
+    // A database file of any name, for the command-line tools.
+    struct Arquivo {
+        QString caminho;
+    };
+    explicit Tfdados(const Arquivo &arquivo, QObject *parent = nullptr);
     ~Tfdados() override;
 
     // $VYRAX_DADOS when set (tests, portable installs), else the folder of the executable.
@@ -76,8 +81,6 @@ public:
     qint64 ProximaChave(const QString &tabela);
     // Rows of a table; -1 on failure.
     qint64 NumeroRegistros(const QString &tabela);
-    // The low 8 bits of the number of evaluations (the close-time check).
-    quint8 NivelBanco();
 
     // Rows of a table whose fields equal the given values, in the table's
     // order (or by the fields of ordem). Empty on failure (see Erro()).
@@ -108,11 +111,14 @@ signals:
 
 private:
     friend class Transacao;
+    friend class GravacaoAvaliacao;
     bool falha(const QString &texto);
     bool abreSessao();
     bool confereEsquema();
     bool restauraIndividual();
     bool iniciaTransacao(QString *ponto);
+    // The session is open and inside a transaction (nobody ended it behind the writer's back).
+    bool emTransacao() const;
     bool terminaTransacao(const QString &ponto, bool confirma);
     void ligaMestreDetalhe();
     // The values of some fields (all when none named) of the rows whose
@@ -166,10 +172,21 @@ public:
     Registro NovaLinha() const;
     // Appends the row; its id (rowid) or -1 with Erro().
     qint64 Insere(const Registro &linha);
+
+    // Binding by position, for loops over many rows without a Registro:
+    // bind the fields (position in the table, from 0), then InsereLigada().
+    // The caller gives each field a value of its type; a field not bound
+    // since the last row is empty; texts are cut to the field's size.
+    void Real(int campo, double valor);
+    void Texto(int campo, const QString &valor);
+    qint64 InsereLigada();
+
     QString Erro() const { return m_erro; }
 
 private:
     struct Preparada;
+    qint64 executa();
+
     Tfdados &m_dados;
     const esquema::Tabela *m_tabela;
     std::unique_ptr<Preparada> m_preparada;
@@ -198,6 +215,20 @@ public:
     bool Repeticao(const Registro &linha) { return grava(m_repeticoes.get(), linha); }
     bool Deficit(const Registro &linha) { return grava(m_deficit.get(), linha); }
 
+    // The sample and repetition statements, for rows bound by position
+    // (Insercao::Real, Texto) and then appended with AmostraLigada or
+    // RepeticaoLigada. Only until Confirma().
+    Insercao &Amostras() { return *m_amostras; }
+    Insercao &Repeticoes() { return *m_repeticoes; }
+    bool AmostraLigada() { return gravaLigada(m_amostras.get()); }
+    bool RepeticaoLigada() { return gravaLigada(m_repeticoes.get()); }
+
+    // False (and failed) when the database was closed or the transaction
+    // ended by someone else since the save began: rows written from then on
+    // would no longer be all-or-nothing. Worth asking whenever other code
+    // ran in between (a progress display).
+    bool Intacta();
+
     // Makes everything permanent; nothing more can be written afterwards.
     bool Confirma();
     bool Falhou() const { return !m_erro.isEmpty(); }
@@ -205,6 +236,8 @@ public:
 
 private:
     bool grava(Insercao *insercao, const Registro &linha);
+    bool gravaLigada(Insercao *insercao);
+    bool falhaInsercao(const Insercao *insercao);
 
     Tfdados &m_dados;
     Transacao m_transacao;

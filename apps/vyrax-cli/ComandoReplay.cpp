@@ -1,22 +1,29 @@
 // vyrax-cli replay: runs the evaluation engine over a force recording, as
 // the demonstration does, and writes the sample table as it stands when the
-// evaluation would be saved.
+// evaluation would be saved. With --banco it also saves it there, as the
+// user's "Yes" to "Salvar esta Avaliação?" does.
 
 #include "Comandos.h"
 
 #include "Aquisicao.h"
+#include "CamposAmostra.h"
 #include "ConfiguracaoTeste.h"
 #include "Gravacao.h"
 #include "Numeros.h"
 #include "RegistroIni.h"
+#include "SalvamentoAvaliacao.h"
+#include "Tfdados.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -24,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char *Cabecalho =
-    "Am_Geral;Am_Ciclo;Am_Contracao;Ciclo;Contracao_Numero;Contracao_Texto;Lateral;Intervalo;Contracao_Valida;"
-    "Tempo_Total;Tempo_Amostra;Tempo_Contracao;Pulso;KGF;KGF_MAX;KGF_MED;N;N_MAX;N_MED;KGF/KG;KGF/KG_MAX;"
-    "KGF/KG_MED;N/KG;N/KG_MAX;N/KG_MED;KGFM;KGFM_MAX;KGFM_MED;NM;NM_MAX;NM_MED;KGFM/KG;KGFM/KG_MAX;KGFM/KG_MED;"
-    "NM/KG;NM/KG_MAX;NM/KG_MED;Amostra_Forca_Maxima;Tempo_Forca_Maxima;Duracao_Contracao\n";
 
 int Falha(const QString &mensagem)
 {
@@ -80,7 +81,7 @@ public:
         m_texto += ';';
     }
     void FimLinha() { m_texto.back() = '\n'; }
-    void Acrescenta(const char *texto) { m_texto += texto; }
+    void Acrescenta(const std::string &texto) { m_texto += texto; }
     void Reserva(std::size_t bytes) { m_texto.reserve(bytes); }
     const std::string &texto() const { return m_texto; }
 
@@ -89,28 +90,29 @@ private:
     std::vector<std::pair<QString, std::string>> m_textos;
 };
 
+// The header line: the names of the fields the replay lists.
+std::string CabecalhoTabela()
+{
+    std::string linha;
+    for (const CampoAmostra &f : CamposAmostra)
+        if (f.Usos & NaSaidaReplay)
+            (linha += f.Nome) += ';';
+    linha.back() = '\n';
+    return linha;
+}
+
 void EscreveRegistro(Tabela &t, const RegistroAmostra &r)
 {
-    t.Inteiro(r.Am_Geral);
-    t.Inteiro(r.Am_Ciclo);
-    t.Inteiro(r.Am_Contracao);
-    t.Inteiro(r.Ciclo);
-    t.Inteiro(r.Contracao_Numero);
-    t.Texto(r.Contracao_Texto);
-    t.Texto(r.Lateral);
-    t.Inteiro(r.Intervalo);
-    t.Inteiro(r.Contracao_Valida);
-    t.Numero(r.Tempo_Total);
-    t.Numero(r.Tempo_Amostra);
-    t.Numero(r.Tempo_Contracao);
-    t.Caractere(r.Pulso);
-    for (double v : {r.KGF, r.KGF_MAX, r.KGF_MED, r.N, r.N_MAX, r.N_MED, r.KGF_KG, r.KGF_KG_MAX, r.KGF_KG_MED, r.N_KG,
-                     r.N_KG_MAX, r.N_KG_MED, r.KGFM, r.KGFM_MAX, r.KGFM_MED, r.NM, r.NM_MAX, r.NM_MED, r.KGFM_KG,
-                     r.KGFM_KG_MAX, r.KGFM_KG_MED, r.NM_KG, r.NM_KG_MAX, r.NM_KG_MED})
-        t.Numero(v);
-    t.Inteiro(r.Amostra_Forca_Maxima);
-    t.Numero(r.Tempo_Forca_Maxima);
-    t.Numero(r.Duracao_Contracao);
+    for (const CampoAmostra &f : CamposAmostra) {
+        if (!(f.Usos & NaSaidaReplay))
+            continue;
+        switch (f.Tipo) {
+        case TipoCampoAmostra::Inteiro: t.Inteiro(r.*f.Inteiro); break;
+        case TipoCampoAmostra::Real: t.Numero(r.*f.Real); break;
+        case TipoCampoAmostra::Texto: t.Texto(r.*f.Texto); break;
+        case TipoCampoAmostra::Sinal: t.Caractere(r.*f.Sinal); break;
+        }
+    }
     t.FimLinha();
 }
 
@@ -129,8 +131,8 @@ QString TextoFim(const FimAvaliacao &fim)
     return {};
 }
 
-// Answers every window "C&ontinuar" at once and takes the table when the
-// evaluation would be saved.
+// Answers every window "C&ontinuar" at once, takes the table when the
+// evaluation would be saved and then saves it when asked to.
 class PainelReplay final : public PainelAvaliacao {
 public:
     explicit PainelReplay(QTextStream &erro) : m_erro(erro) {}
@@ -146,16 +148,19 @@ public:
         m_fim = fim;
         const int total = avaliacao->motor.NumAmostras();
         tabela.Reserva(std::size_t(total + 1) * 400);
-        tabela.Acrescenta(Cabecalho);
+        tabela.Acrescenta(CabecalhoTabela());
         const auto &amostras = avaliacao->motor.Amostras();
         for (int i = 0; i < total; ++i)
             EscreveRegistro(tabela, amostras[std::size_t(i)]);
+        if (salva)
+            salva(avaliacao->motor);
     }
 
     const std::optional<FimAvaliacao> &Fim() const { return m_fim; }
 
     Avaliacao *avaliacao = nullptr;
     Tabela tabela;
+    std::function<void(MotorAvaliacao &)> salva;
 
 private:
     QTextStream &m_erro;
@@ -167,19 +172,29 @@ struct Argumentos {
     QString valores;
     QString peso = QStringLiteral("70");
     QString saida;
+    QString banco;
+    // The person of the saved evaluation.
+    QString avaliado = QStringLiteral("REPLAY");
+    QString avaliador;
+    QString idade;
+    QString sexo;
+    QString grupo = QStringLiteral("INDIVIDUAL");
 };
 
 std::optional<Argumentos> LeArgumentos(const QStringList &lista, QString &erro)
 {
     Argumentos a;
+    const std::pair<const char *, QString *> opcoes[] = {
+        {"--config", &a.config},     {"--valores", &a.valores},     {"--peso", &a.peso},
+        {"--saida", &a.saida},       {"--banco", &a.banco},         {"--avaliado", &a.avaliado},
+        {"--avaliador", &a.avaliador}, {"--idade", &a.idade},       {"--sexo", &a.sexo},
+        {"--grupo", &a.grupo}};
+    bool pessoa = false;
     for (qsizetype i = 0; i < lista.size(); ++i) {
         const QString &opcao = lista.at(i);
-        QString *destino = opcao == QLatin1String("--config")   ? &a.config
-                           : opcao == QLatin1String("--valores") ? &a.valores
-                           : opcao == QLatin1String("--peso")    ? &a.peso
-                           : opcao == QLatin1String("--saida")   ? &a.saida
-                                                                 : nullptr;
-        if (!destino) {
+        const auto *achada = std::find_if(std::begin(opcoes), std::end(opcoes),
+                                          [&opcao](const auto &o) { return opcao == QLatin1String(o.first); });
+        if (achada == std::end(opcoes)) {
             erro = QStringLiteral("opção desconhecida: %1").arg(opcao);
             return std::nullopt;
         }
@@ -187,13 +202,56 @@ std::optional<Argumentos> LeArgumentos(const QStringList &lista, QString &erro)
             erro = QStringLiteral("falta o valor de %1").arg(opcao);
             return std::nullopt;
         }
-        *destino = lista.at(++i);
+        *achada->second = lista.at(++i);
+        pessoa = pessoa || achada - std::begin(opcoes) > 4;
     }
     if (a.config.isEmpty() || a.valores.isEmpty()) {
-        erro = QStringLiteral("uso: vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ]");
+        erro = QStringLiteral("uso: ") + QLatin1String(UsoReplay);
+        return std::nullopt;
+    }
+    if (pessoa && a.banco.isEmpty()) {
+        erro = QStringLiteral("os dados do avaliado só valem com --banco");
+        return std::nullopt;
+    }
+    a.sexo = a.sexo.toUpper();
+    if (!a.sexo.isEmpty() && a.sexo != QLatin1String("F") && a.sexo != QLatin1String("M")) {
+        erro = QStringLiteral("sexo inválido: %1 (informe F ou M)").arg(a.sexo);
+        return std::nullopt;
+    }
+    if (!a.idade.isEmpty() && !(numeros::LeInteiro(a.idade).value_or(-1) >= 0)) {
+        erro = QStringLiteral("idade inválida: %1").arg(a.idade);
         return std::nullopt;
     }
     return a;
+}
+
+// The header of the saved evaluation: the next number, now, the person of
+// the options (names in upper case, as the windows enter them).
+CabecalhoAvaliacao Cabecalho(const Argumentos &a, int numero)
+{
+    CabecalhoAvaliacao c;
+    c.Avaliacao = numero;
+    c.Data = QDateTime::currentDateTime();
+    c.Pessoa.nome = a.avaliado.toUpper();
+    c.Pessoa.avaliador = a.avaliador.toUpper();
+    c.Pessoa.grupo = a.grupo.toUpper();
+    c.Pessoa.idade = a.idade;
+    c.Pessoa.sexo = a.sexo;
+    c.Pessoa.peso = a.peso;
+    return c;
+}
+
+// A writable copy of the settings file, in pasta.
+std::optional<RegistroIni> CopiaAjustes(const QString &arquivo, const QTemporaryDir &pasta)
+{
+    QFile origem(arquivo);
+    if (!pasta.isValid() || !origem.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString caminho = pasta.filePath(QStringLiteral("config.ini"));
+    QFile copia(caminho);
+    if (!copia.open(QIODevice::WriteOnly) || copia.write(origem.readAll()) < 0 || !copia.flush())
+        return std::nullopt;
+    return RegistroIni::DoArquivo(caminho);
 }
 
 } // namespace
@@ -239,6 +297,29 @@ int ComandoReplay(const QStringList &argumentos)
     PainelReplay painel(erroSaida);
     Avaliacao avaliacao(painel);
     painel.avaliacao = &avaliacao;
+
+    std::unique_ptr<Tfdados> dados;
+    QTemporaryDir pastaAjustes;
+    std::optional<RegistroIni> ajustes;
+    std::optional<ResultadoSalvamento> salvamento;
+    qint64 numero = 0;
+    if (!args->banco.isEmpty()) {
+        dados = std::make_unique<Tfdados>(Tfdados::Arquivo{args->banco});
+        if (!dados->BancoOK())
+            return Falha(dados->Erro());
+        numero = dados->ProximaChave(QStringLiteral("TBresultados"));
+        if (numero < 0)
+            return Falha(dados->Erro());
+        // The scheme decided here is stored as an evaluation start stores it,
+        // in a copy of the settings: the user's file is never written.
+        if (!(ajustes = CopiaAjustes(args->config, pastaAjustes))
+            || !ajustes->WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(configuracao.esquema)))
+            return Falha(QStringLiteral("não foi possível gravar o esquema numa cópia da configuração"));
+        painel.salva = [&, cabecalho = Cabecalho(*args, int(numero))](MotorAvaliacao &motor) {
+            salvamento = SalvaAvaliacaoBanco(*dados, *ajustes, motor.Configuracao(), cabecalho, motor.Amostras(),
+                                             motor.NumAmostras());
+        };
+    }
     avaliacao.Inicia(demonstracao, *peso);
     avaliacao.aquisicao.DefineGravacao(gravacao.valores);
     avaliacao.aquisicao.IniciaLeitura();
@@ -249,7 +330,16 @@ int ComandoReplay(const QStringList &argumentos)
     erroSaida << "FIM: " << TextoFim(*painel.Fim()) << '\n';
     erroSaida.flush();
 
+    if (salvamento) {
+        if (!salvamento->Salva) {
+            QTextStream(stderr) << "vyrax-cli replay: " << salvamento->Erro << '\n';
+            return 1;
+        }
+        QTextStream(stdout) << numero << '\n';
+    }
     const std::string &texto = painel.tabela.texto();
+    if (salvamento && args->saida.isEmpty())
+        return 0;
     if (args->saida.isEmpty()) {
         std::fwrite(texto.data(), 1, texto.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;

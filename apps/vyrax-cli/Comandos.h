@@ -6,3 +6,9 @@
 
 int ComandoInit(const QStringList &argumentos);
 int ComandoReplay(const QStringList &argumentos);
+
+// The replay's synopsis, after the 5 characters of "uso: ".
+inline constexpr const char *UsoReplay =
+    "vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ]\n"
+    "                      [--banco ARQ [--avaliado NOME] [--avaliador NOME] [--idade ANOS] [--sexo F|M]\n"
+    "                       [--grupo NOME]]";

@@ -9,8 +9,7 @@ namespace {
 
 void uso()
 {
-    QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n"
-                           "     vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ]\n";
+    QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay << '\n';
 }
 
 } // namespace

@@ -436,7 +436,8 @@ private slots:
         QCOMPARE(dados->ProximaChave("TBresultados"), 3);
     }
 
-    void nivelBancoKeepsTheLowEightBitsOfTheEvaluationCount()
+    // The fill level of the closing check is taken from this count (ContadoresBanco).
+    void theEvaluationCountIsExactBeyondOneByte()
     {
         auto dados = abre();
         Transacao transacao(*dados);
@@ -447,7 +448,7 @@ private slots:
             QVERIFY(insercao.Insere(linha) > 0);
         }
         QVERIFY(transacao.Confirma());
-        QCOMPARE(dados->NivelBanco(), quint8(2));
+        QCOMPARE(dados->NumeroRegistros("TBresultados"), 258);
         QVERIFY(dados->TamanhoArquivo() > 0);
         QCOMPARE(dados->ArquivosBanco(), QStringList{arquivo()});
     }

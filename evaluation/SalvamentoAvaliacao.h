@@ -1,0 +1,47 @@
+#pragma once
+// Saving an evaluation: the header row in TBresultados, every sample and the
+// closing row in TBdados, every completed contraction in TBrepeticao and the
+// deficit rows in TBdeficit, all in one transaction: either the whole
+// evaluation is stored or nothing is, and a failure says why.
+
+#include "ConfiguracaoTeste.h"
+#include "DadosNovaAvaliacao.h"
+#include "RegistroAmostra.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class RegistroIni;
+class Tfdados;
+
+// What the header row needs beyond the engine.
+struct CabecalhoAvaliacao {
+    int Avaliacao = 0;
+    QDateTime Data;
+    DadosNovaAvaliacao Pessoa;
+};
+
+struct ResultadoSalvamento {
+    bool Salva = false;
+    QString Erro; // why nothing was stored, in Portuguese
+    int LinhasDeficit = 0;
+    int LinhasRepeticao = 0;
+    // Rows of TBresultados after the save (for ContadoresBanco::AvaliacaoSalva).
+    qint64 LinhasResultados = 0;
+};
+
+// Saves records 0 .. numAmostras - 1, the closing row (from the last record
+// and record numAmostras), the repetition rows, the header and the deficit
+// rows. Reads the settings "Esquema", "Equipamento", "Alavanca",
+// "LSequencial", "LIntercalada", "Transdutor", "AnguloForca",
+// "Articulacao" and "NumeroRepeticao" from registro. When torque is not
+// computed the twelve torque values of the saved records are set to 0 in
+// memory, as they are stored; nothing else in the records changes.
+// progresso(feitas, numAmostras) is called every few hundred samples and at
+// the end; it may be empty.
+ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &registro, const ConfiguracaoTeste &cfg,
+                                        const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
+                                        int numAmostras, const std::function<void(int, int)> &progresso = {});
