@@ -20,6 +20,8 @@ void Aquisicao::Prepara(const ConfiguracaoTeste &configuracao)
     m_processandoLote = false;
     m_lendoInterface = false;
     m_demoAtivo = false;
+    m_quadrosDanificados = 0;
+    m_errosDispositivo = 0;
     ConfiguraLote(configuracao.Frequencia);
 }
 
@@ -107,11 +109,25 @@ void Aquisicao::ColetaAmostras()
     VerificaFim();
 }
 
-// One frame within 50 ms; anything but a sample is skipped.
+// One frame within 50 ms; anything but a sample is skipped. Damaged frames
+// and error replies are counted, so that a bad cable shows while the
+// subject is still there; a quiet line is not a fault.
 void Aquisicao::LeQuadro()
 {
-    if (RecebeQuadro(*m_porta, m_quadro, 0, 50) && m_quadro[PosFuncao] == FuncaoLer)
-        RecebeLeitura(ValorAmostra(m_quadro.data()));
+    int erro = ErroNenhum;
+    if (!RecebeQuadro(*m_porta, m_quadro, 0, 50, &erro)) {
+        if (erro == ErroTimeout)
+            return;
+        ++m_quadrosDanificados;
+        m_painel.QualidadeLigacao(m_quadrosDanificados, m_errosDispositivo);
+        return;
+    }
+    if (m_quadro[PosFuncao] == FuncaoLer)
+        return RecebeLeitura(ValorAmostra(m_quadro.data()));
+    if (m_quadro[PosFuncao] >= PrimeiraFuncaoErro) {
+        ++m_errosDispositivo;
+        m_painel.QualidadeLigacao(m_quadrosDanificados, m_errosDispositivo);
+    }
 }
 
 // The bounds of a batch are fixed when its hand-over starts: a window

@@ -56,6 +56,10 @@ public:
     }
 
     bool LendoInterface() const { return m_lendoInterface; }
+    // Link quality of the evaluation so far: frames that arrived damaged
+    // (checksum, length, end byte) and error replies of the interface.
+    int QuadrosDanificados() const { return m_quadrosDanificados; }
+    int ErrosDispositivo() const { return m_errosDispositivo; }
     bool DemoAtivo() const { return m_demoAtivo; }
     int TamanhoLote() const { return m_tamanhoLote; }
     std::size_t ContLinhaDemo() const { return m_contLinhaDemo; }
@@ -86,6 +90,8 @@ private:
     double m_semPeso = 0;
     double m_indiceCorrecao = 1;
     double m_valorZerado = 0;
+    int m_quadrosDanificados = 0;
+    int m_errosDispositivo = 0;
     const TPorta *m_porta = nullptr;
     TQuadro m_quadro{};
     std::span<const double> m_gravacao;

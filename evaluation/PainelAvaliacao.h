@@ -95,6 +95,8 @@ public:
     virtual bool TeclasEncerramento() { return false; }
     // "Falha ao Iniciar Leitura".
     virtual void FalhaIniciarLeitura() {}
+    // Damaged frames and error replies of the interface so far, on every new one.
+    virtual void QualidadeLigacao(int /*quadrosDanificados*/, int /*errosDispositivo*/) {}
 
     // ---- windows and end ----
     // Shown modally with acquisition stopped. Cancelar means the user

@@ -29,6 +29,7 @@ packages=(
   xauth
   fonts-dejavu-core
   poppler-utils
+  alsa-utils
 )
 
 missing=()

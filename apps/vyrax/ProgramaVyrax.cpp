@@ -1,9 +1,11 @@
 #include "ProgramaVyrax.h"
 
+#include "AvaliacaoPrincipal.h"
 #include "LigaCadastros.h"
 #include "Tfdados.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 
@@ -55,7 +57,9 @@ bool ProgramaVyrax::Inicia()
         return false;
     }
     LigaCadastros(principal, *principal.ModuloDados(), m_mensagens);
-    LigaNovaAvaliacao(principal, *principal.ModuloDados(), m_mensagens);
+    // Owned by the window: it lives as long as the panels it draws on.
+    new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao(),
+                           QCoreApplication::applicationDirPath());
     principal.showMaximized();
     return true;
 }

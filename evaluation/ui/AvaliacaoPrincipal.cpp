@@ -1,0 +1,383 @@
+#include "AvaliacaoPrincipal.h"
+
+#include "Demonstracao.h"
+#include "DisplayAvaliacao.h"
+#include "JanelasTempo.h"
+#include "Mensagens.h"
+#include "Numeros.h"
+#include "RegistroIni.h"
+#include "Som.h"
+#include "SupervisaoInterface.h"
+#include "TfPrincipal.h"
+#include "Tfdados.h"
+#include "Tfinicio.h"
+#include "Tfload.h"
+#include "Tfnovaavaliacao.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+const QString TextoColetando = QStringLiteral("Coletando... (Pressione SHIFT+ESC para encerrar)");
+
+// The contraction pair of the equipment: the row the parameters window
+// left selected, else the first.
+NomesContracao ParAtual(Tfdados &dados, const RegistroIni &registro)
+{
+    const QList<Registro> pares = dados.Linhas(QStringLiteral("TBcontracao"), {}, {QStringLiteral("Cod")});
+    if (pares.isEmpty())
+        return {};
+    const long long indice = registro.ReadInteger(SecaoDados, QStringLiteral("ListaIndex"), 0);
+    const Registro &par = pares.at(indice >= 0 && indice < pares.size() ? qsizetype(indice) : 0);
+    return {par.Valor(QStringLiteral("PrimeiraAgo")).toString(), par.Valor(QStringLiteral("SegundaAnt")).toString(),
+            false};
+}
+
+} // namespace
+
+AvaliacaoPrincipal::AvaliacaoPrincipal(TfPrincipal &principal, Tfdados &dados, Mensagens &mensagens,
+                                       SupervisaoInterface &supervisao, const QString &pastaPrograma)
+    : QObject(&principal), m_principal(principal), m_dados(dados), m_mensagens(mensagens),
+      m_supervisao(supervisao), m_som(std::make_unique<Som>(pastaPrograma)),
+      m_display(std::make_unique<DisplayAvaliacao>(principal, *m_som)),
+      m_avaliacao(std::make_unique<Avaliacao>(*this)), m_coleta(new QTimer(this))
+{
+    m_coleta->setObjectName(QStringLiteral("tmColeta"));
+    m_coleta->setInterval(0);
+    connect(m_coleta, &QTimer::timeout, this, &AvaliacaoPrincipal::Coleta);
+
+    principal.DefineIniciaAvaliacao([this] {
+        m_nomesDemonstracao = false;
+        m_janelaDemonstracao = 0;
+        IniciaAvaliacao();
+    });
+    if (auto *acao = principal.findChild<QAction *>(QStringLiteral("MenuContinuo")))
+        connect(acao, &QAction::triggered, this, &AvaliacaoPrincipal::MenuContinuoClick);
+    if (auto *acao = principal.findChild<QAction *>(QStringLiteral("MenuIntermitente")))
+        connect(acao, &QAction::triggered, this, &AvaliacaoPrincipal::MenuIntermitenteClick);
+    qApp->installEventFilter(this);
+}
+
+AvaliacaoPrincipal::~AvaliacaoPrincipal()
+{
+    qApp->removeEventFilter(this);
+    m_coleta->stop();
+}
+
+// ---- start ------------------------------------------------------------------
+
+void AvaliacaoPrincipal::MenuContinuoClick() { Demonstracao(false); }
+void AvaliacaoPrincipal::MenuIntermitenteClick() { Demonstracao(true); }
+
+void AvaliacaoPrincipal::Demonstracao(bool intermitente)
+{
+    if (m_emAndamento || !m_principal.findChild<QAction *>(QStringLiteral("NovaAvaliacao"))->isEnabled())
+        return;
+    m_principal.AtivaSupervisao(false);
+    m_principal.HabilitaAcoes(false);
+    m_nomesDemonstracao = true;
+    RegistroIni registro(ChaveVyrax);
+    QString teste = intermitente ? QStringLiteral("TI") : QStringLiteral("TC");
+    // The intercalated one-contraction scheme has no rests between cycles.
+    if (intermitente && registro.ReadString(SecaoDados, QStringLiteral("Esquema"), {}) == QLatin1String("4i"))
+        teste = QStringLiteral("TC");
+    registro.WriteString(SecaoDados, QStringLiteral("Demo"), QStringLiteral("Demo1"));
+    registro.WriteString(SecaoDados, QStringLiteral("STeste"), teste);
+    m_janelaDemonstracao = 1200;
+    if (m_gravacao.empty())
+        m_gravacao = GravacaoDemonstracao();
+    IniciaAvaliacao();
+}
+
+void AvaliacaoPrincipal::Libera()
+{
+    m_principal.AtivaSupervisao(true);
+    m_principal.HabilitaAcoes(true);
+}
+
+void AvaliacaoPrincipal::IniciaAvaliacao()
+{
+    // 1. Who is evaluated.
+    const qint64 numero = m_dados.ProximaChave(QStringLiteral("TBresultados"));
+    const QDateTime data = QDateTime::currentDateTime();
+    {
+        Tfnovaavaliacao janela(m_dados, m_mensagens, &m_principal);
+        janela.DefineAvaliacao(numero, data.date());
+        if (janela.exec() != QDialog::Accepted)
+            return Libera();
+        m_cabecalho = CabecalhoAvaliacao{int(numero), data, janela.Dados()};
+    }
+
+    // 2, 3. The last word before the start, with the interface watched.
+    m_display->MostraLogo(false);
+    m_principal.AtivaSupervisao(true);
+    {
+        Tfinicio inicio(&m_principal);
+        if (inicio.exec() != QDialog::Accepted) {
+            m_display->MostraLogo(true);
+            return Libera();
+        }
+    }
+
+    // 4. Nothing starts before the interface is known. The LED may still be
+    // grey when "Início..." was answered before a supervision tick ran: the
+    // supervision's own state decides then.
+    if (m_principal.EstadoLedSensor(1) == led::Vermelho || !m_supervisao.InterfaceIdentificada()) {
+        m_mensagens.Caixa(&m_principal, QString(), QStringLiteral("Aguarde o Sensor identificar o dispositivo antes de Iniciar!"),
+                          Icone::Exclamacao, Botoes::Ok);
+        m_display->MostraLogo(true);
+        return m_principal.HabilitaAcoes(true);
+    }
+
+    // 5. The interface is ours from here to the save.
+    m_principal.AtivaSupervisao(false);
+    Pausa(250);
+    TPorta &porta = m_supervisao.PortaInterface();
+    if (porta)
+        LimpaBuffers(porta);
+    RegistroIni registro(ChaveVyrax);
+    Aquisicao &aquisicao = m_avaliacao->aquisicao;
+    aquisicao.DefinePorta(&porta);
+    const int frequencia = int(registro.ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    if (!aquisicao.ConfiguraLeitura(frequencia, false)) {
+        m_mensagens.Caixa(&m_principal, QString(), QStringLiteral("Falha na configuração do dispositivo."),
+                          Icone::Exclamacao, Botoes::Ok);
+        m_display->MostraLogo(true);
+        return Libera();
+    }
+
+    // 6 - 8. Settings, reset, scheme.
+    const NomesContracao nomes = m_nomesDemonstracao ? NomesContracao{{}, {}, true} : ParAtual(m_dados, registro);
+    const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, nomes);
+    registro.WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(cfg.esquema));
+    const double peso = numeros::LeDecimal(m_cabecalho.Pessoa.peso).value_or(0);
+    m_avaliacao->Inicia(cfg, peso > 0 ? peso : 70);
+    if (cfg.Demonstracao)
+        aquisicao.DefineGravacao(m_gravacao.empty() ? (m_gravacao = GravacaoDemonstracao()) : m_gravacao);
+    m_display->Zera(cfg, aquisicao.TamanhoLote(), m_janelaDemonstracao);
+    m_fim.reset();
+    m_teclasFim = false;
+
+    if (cfg.esquema == Esquema::Nenhum) {
+        // 10. The settings do not describe a test.
+        for (const char *nome : {"IniciaLateral", "LateralContraria", "IniciaContracao", "ContracaoContraria"})
+            registro.WriteString(SecaoDados, QString::fromLatin1(nome), QString());
+        m_display->OcultaGraficos();
+        Libera();
+        const Botao resposta = m_mensagens.Caixa(
+            &m_principal, QStringLiteral("Falha nos Parametros"),
+            QStringLiteral("Falha nas definições dos Parametros.\rFavor verificar corretamente as definições dos "
+                           "parametros.\rDeseja fazer isto agora ?"),
+            Icone::Erro, Botoes::YesNo);
+        if (resposta == Botao::Yes) {
+            if (auto *parametros = m_principal.findChild<QAction *>(QStringLiteral("Parametros")))
+                parametros->trigger();
+            return;
+        }
+        m_mensagens.Caixa(&m_principal, QStringLiteral("Aviso"),
+                          QStringLiteral("Sem a definição correta dos parâmetros, \r não será possivel realizar "
+                                         "avaliações."),
+                          Icone::Exclamacao, Botoes::Ok);
+        return;
+    }
+
+    // 9. Charts, countdown, acquisition.
+    m_display->MontaGraficos();
+    if (cfg.TempoRegressivo > 0) {
+        Tftemporegressivo contagem(m_mensagens, *m_som, &m_principal);
+        contagem.SegundosRestantes = cfg.TempoRegressivo;
+        contagem.tmTempo->start();
+        if (contagem.exec() != QDialog::Accepted) {
+            m_display->MostraCancelada();
+            m_display->MostraLogo(true);
+            return Libera();
+        }
+    }
+    m_iniciando = true;
+    const bool iniciou = aquisicao.IniciaLeitura();
+    m_iniciando = false;
+    if (!iniciou) {
+        m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Falha ao Iniciar. Favor tenta novamente."),
+                          Icone::Exclamacao, Botoes::Ok);
+        return Libera();
+    }
+    m_emAndamento = true;
+    m_ritmo.start();
+    m_demoEntregues = 0;
+    m_display->MostraBarra(true);
+    MostraStatus(TextoColetando);
+}
+
+// ---- acquisition ------------------------------------------------------------
+
+void AvaliacaoPrincipal::AtivaColeta(bool ativa)
+{
+    if (!ativa)
+        return m_coleta->stop();
+    m_ritmo.start();
+    m_demoEntregues = 0;
+    m_coleta->start();
+}
+
+// A demonstration value is replayed per idle pass; at the recording's
+// pace when asked to, so that the curve can be watched as it was recorded.
+void AvaliacaoPrincipal::Coleta()
+{
+    Aquisicao &aquisicao = m_avaliacao->aquisicao;
+    if (!aquisicao.DemoAtivo() || !m_demoTempoReal)
+        return aquisicao.ColetaAmostras();
+    const qint64 devidos = m_ritmo.elapsed() * m_avaliacao->motor.Configuracao().Frequencia / 1000;
+    for (int i = 0; m_demoEntregues < devidos && i < 200 && aquisicao.LendoInterface(); ++i, ++m_demoEntregues)
+        aquisicao.ColetaAmostras();
+}
+
+bool AvaliacaoPrincipal::TeclasEncerramento()
+{
+    return std::exchange(m_teclasFim, false);
+}
+
+bool AvaliacaoPrincipal::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (m_emAndamento && evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_Escape && (tecla->modifiers() & Qt::ShiftModifier))
+            m_teclasFim = true;
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void AvaliacaoPrincipal::FalhaIniciarLeitura()
+{
+    // At the start the start routine says it in its own words.
+    if (m_iniciando)
+        return;
+    m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Falha ao Iniciar Leitura"), Icone::Exclamacao,
+                      Botoes::Ok);
+}
+
+void AvaliacaoPrincipal::QualidadeLigacao(int quadrosDanificados, int errosDispositivo)
+{
+    MostraStatus(TextoColetando
+                 + QStringLiteral("    |    Ligação com falhas: %1 quadro(s) danificado(s), %2 erro(s) da interface")
+                       .arg(quadrosDanificados)
+                       .arg(errosDispositivo));
+}
+
+void AvaliacaoPrincipal::MostraStatus(const QString &texto)
+{
+    if (auto *barra = m_principal.findChild<QStatusBar *>(QStringLiteral("sb"))) {
+        barra->showMessage(texto);
+        barra->repaint();
+    }
+}
+
+// ---- display ----------------------------------------------------------------
+
+void AvaliacaoPrincipal::MostraForca(double kgf, double) { m_display->MostraForca(kgf); }
+void AvaliacaoPrincipal::MostraRamo(const QString &esq) { m_display->MostraRamo(esq); }
+void AvaliacaoPrincipal::MostraContracao(const QString &l133) { m_display->MostraContracao(l133); }
+void AvaliacaoPrincipal::MostraCiclos(int ciclos) { m_display->MostraCiclos(ciclos); }
+void AvaliacaoPrincipal::MostraNumeroContracao(int numero) { m_display->MostraNumeroContracao(numero); }
+void AvaliacaoPrincipal::AtualizaRelogio(int minutos, int segundos) { m_display->AtualizaRelogio(minutos, segundos); }
+void AvaliacaoPrincipal::PontoGrafico(double kgf, Cor cor) { m_display->PontoGrafico(kgf, cor); }
+void AvaliacaoPrincipal::PontoContracao(double kgf, bool contraria, const QString &lateral)
+{
+    m_display->PontoContracao(kgf, contraria, lateral);
+}
+void AvaliacaoPrincipal::ContracaoCompleta(const ResumoContracao &resumo) { m_display->ContracaoCompleta(resumo); }
+void AvaliacaoPrincipal::MostraPico(double pico, double tempoPico, bool negativo, bool valorAtualizado)
+{
+    m_display->MostraPico(pico, tempoPico, negativo, valorAtualizado);
+}
+void AvaliacaoPrincipal::ColoreUltimoPonto(Cor cor) { m_display->ColoreUltimoPonto(cor); }
+void AvaliacaoPrincipal::ColoreSerie(Cor cor) { m_display->ColoreSerie(cor); }
+
+// ---- windows and end --------------------------------------------------------
+
+RespostaJanela AvaliacaoPrincipal::AbreJanela(const DadosJanela &dados)
+{
+    m_display->Refresca();
+    Tftempointervalo janela(m_mensagens, *m_som, &m_principal);
+    janela.Configura(dados);
+    janela.tmInterseg->start();
+    janela.exec();
+    return janela.Cancelada() ? RespostaJanela::Cancelar : RespostaJanela::Continuar;
+}
+
+// Called inside the engine step that ended the test: the save runs once
+// that step has returned, on exactly the records the engine then holds.
+void AvaliacaoPrincipal::SalvaAvaliacao(const FimAvaliacao &fim)
+{
+    m_fim = fim;
+    m_emAndamento = false;
+    QTimer::singleShot(0, this, &AvaliacaoPrincipal::Salva);
+}
+
+void AvaliacaoPrincipal::Salva()
+{
+    MotorAvaliacao &motor = m_avaliacao->motor;
+    const ConfiguracaoTeste &cfg = motor.Configuracao();
+    m_avaliacao->aquisicao.ParaLeitura();
+    m_principal.AtivaSupervisao(false);
+    m_display->Refresca();
+
+    if (motor.RelogioMinutos() == cfg.DuracaoMinutos && motor.RelogioSegundos() == cfg.DuracaoSegundos)
+        m_mensagens.Caixa(&m_principal, Atencao,
+                          QStringLiteral("Duração Total do Teste Atingido. A Avaliação foi encerrada!"),
+                          Icone::Informacao, Botoes::Ok);
+    if (motor.NumAmostras() == LimiteAmostras)
+        m_mensagens.Caixa(&m_principal, Atencao,
+                          QStringLiteral("Limite Máximo de Amostras Atingido. A Avaliação foi encerrada!"),
+                          Icone::Exclamacao, Botoes::Ok);
+
+    m_display->MostraFim();
+    MostraStatus(QString());
+
+    const auto termina = [this] {
+        Libera();
+        emit AvaliacaoTerminada();
+    };
+    if (!m_dados.BancoOK())
+        return termina();
+    if (m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Salvar esta Avaliação?"), Icone::Pergunta,
+                          Botoes::YesNo)
+        != Botao::Yes)
+        return termina();
+
+    Tfload progresso(&m_principal);
+    QProgressBar *barra = progresso.BarraLoad();
+    barra->setRange(0, std::max(1, motor.NumAmostras()));
+    barra->setValue(0);
+    progresso.show();
+    progresso.repaint();
+    RegistroIni registro(ChaveVyrax);
+    const ResultadoSalvamento resultado =
+        SalvaAvaliacaoBanco(m_dados, registro, cfg, m_cabecalho, motor.Amostras(), motor.NumAmostras(),
+                            [barra, &progresso](int feitas, int) {
+                                barra->setValue(feitas);
+                                progresso.repaint();
+                            });
+    progresso.close();
+
+    if (!resultado.Salva) {
+        m_mensagens.Caixa(&m_principal, Atencao,
+                          QStringLiteral("A avaliação não foi salva: nada foi gravado no Banco de Dados.\r") +
+                              resultado.Erro,
+                          Icone::Erro, Botoes::Ok);
+        return termina();
+    }
+    m_ultimaSalva = m_cabecalho.Avaliacao;
+    m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
+                      QStringLiteral("Avaliação ") + QString::number(m_cabecalho.Avaliacao) +
+                          QStringLiteral(" foi salva com sucesso!"),
+                      Icone::Informacao, Botoes::Ok);
+    m_principal.Contadores().AvaliacaoSalva(resultado.LinhasResultados);
+    termina();
+}

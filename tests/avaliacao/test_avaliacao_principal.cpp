@@ -1,0 +1,414 @@
+// Evaluations run from the main window against the simulator program, from
+// "&Nova" to the stored rows, with the windows answered as a user would.
+
+#include "AvaliacaoPrincipal.h"
+#include "DisplayAvaliacao.h"
+#include "EnlaceSimulado.h"
+#include "EsquemaBanco.h"
+#include "MensagensRoteiro.h"
+#include "ProgramaSimulador.h"
+#include "RegistroIni.h"
+#include "SupervisaoPrincipal.h"
+#include "TfPrincipal.h"
+#include "Tfdados.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+using Ajustes = QList<QPair<QString, QString>>;
+
+// Answers every window that opens: the new-evaluation window with a
+// person and a weight, "Início..." with "&Iniciar", rest and change-of-side
+// windows with "C&ontinuar".
+class Robo : public QObject {
+public:
+    Robo()
+    {
+        connect(&m_relogio, &QTimer::timeout, this, &Robo::Olha);
+        m_relogio.start(10);
+    }
+    int Intervalos = 0;
+    int Trocas = 0;
+    bool CancelaNovaAvaliacao = false;
+
+private:
+    void Olha()
+    {
+        QWidget *janela = QApplication::activeModalWidget();
+        if (!janela || !janela->isVisible())
+            return;
+        const QString nome = janela->objectName();
+        if (nome == QLatin1String("Tfnovaavaliacao")) {
+            if (CancelaNovaAvaliacao)
+                return static_cast<QDialog *>(janela)->reject();
+            auto *nomes = janela->findChild<QComboBox *>(QStringLiteral("cpNome"));
+            const int indice = nomes->findText(QStringLiteral("ANA"));
+            nomes->setCurrentIndex(indice);
+            emit nomes->activated(indice);
+            janela->findChild<QLineEdit *>(QStringLiteral("cpPeso"))->setText(QStringLiteral("70"));
+            janela->findChild<QLineEdit *>(QStringLiteral("cpAvaliador"))->setText(QStringLiteral("JOSE"));
+            janela->findChild<QPushButton *>(QStringLiteral("b1"))->click();
+        } else if (nome == QLatin1String("Tfinicio")) {
+            janela->findChild<QPushButton *>(QStringLiteral("btIniciar"))->click();
+        } else if (nome == QLatin1String("Tftempointervalo")) {
+            const bool troca = janela->findChild<QWidget *>(QStringLiteral("TempoDeTroca"))->isVisible();
+            ++(troca ? Trocas : Intervalos);
+            janela->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+        }
+    }
+    QTimer m_relogio;
+};
+
+} // namespace
+
+class TesteAvaliacaoPrincipal : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void anEvaluationRunsFromNewToItsStoredRows_data();
+    void anEvaluationRunsFromNewToItsStoredRows();
+    void everyFrameTheInterfaceSentReachesTheSampleTableInOrder();
+    void theDemonstrationReplaysTheRecordingAndIsSavedWithItsNames();
+    void damagedFramesShowInTheStatusBarWhileTheTestRuns();
+    void shiftEscapeEndsTheTestAndNoKeepsNothing();
+    void withoutAnIdentifiedInterfaceTheStartIsRefused();
+    void settingsThatDescribeNoTestAskForTheParameters();
+    void anUnusableDatabaseStoresNothingAndGivesTheCommandsBack();
+    void cancellingTheNewEvaluationWindowGivesTheCommandsBack();
+
+private:
+    // Database, settings and port folders of their own; the simulator on SIM1
+    // unless `comSimulador` is false.
+    void Prepara(const QStringList &opcoesSimulador, const Ajustes &ajustes, bool comSimulador = true);
+    void EsperaInterface() { QTRY_COMPARE_WITH_TIMEOUT(m_principal->EstadoLedSensor(1), 2, 8000); }
+    bool Termina(int ms);
+    QAction *Acao(const char *nome) const { return m_principal->findChild<QAction *>(QLatin1String(nome)); }
+    qint64 Linhas(const QString &tabela) const { return m_dados->NumeroRegistros(tabela); }
+
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    std::unique_ptr<ProgramaSimulador> m_simulador;
+    std::unique_ptr<MensagensRoteiro> m_mensagens;
+    std::unique_ptr<TfPrincipal> m_principal;
+    std::unique_ptr<SupervisaoPrincipal> m_supervisao;
+    Tfdados *m_dados = nullptr;
+    AvaliacaoPrincipal *m_avaliacao = nullptr;
+    std::unique_ptr<Robo> m_robo;
+};
+
+void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const Ajustes &ajustes, bool comSimulador)
+{
+    m_pasta = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_pasta->path()).mkpath(QStringLiteral("portas")));
+    qputenv("VYRAX_CONFIG_DIR", m_pasta->path().toUtf8());
+    const QString portas = m_pasta->filePath(QStringLiteral("portas"));
+    qputenv("VYRAX_PORTAS_DIR", portas.toUtf8());
+    QString erro;
+    QVERIFY2(esquema::CriaBanco(m_pasta->filePath(Tfdados::NomeArquivo), &erro), qPrintable(erro));
+
+    RegistroIni registro(ChaveVyrax);
+    const Ajustes comuns{{"Porta", "SIM1"},          {"TempoRegressivo", "0"},   {"TempoIntervalo", "1"},
+                         {"TempoTrocaDirEsq", "1"}, {"Frequencia", "600"},      {"DuracaoTeste", "60"},
+                         {"SemPeso", "500000"},     {"IndiceCorrecao", "5000"}, {"UltimaConfig", "0"}};
+    for (const auto &[nome, valor] : comuns + ajustes)
+        QVERIFY(registro.WriteString(SecaoDados, nome, valor));
+
+    if (comSimulador) {
+        m_simulador = std::make_unique<ProgramaSimulador>(
+            QStringLiteral(SIMULADOR), QStringLiteral("SIM1"),
+            QStringList{QStringLiteral("--log"), m_pasta->filePath(QStringLiteral("fio.log"))} + opcoesSimulador);
+        QVERIFY(m_simulador->Pronto());
+    }
+    m_mensagens = std::make_unique<MensagensRoteiro>();
+    m_principal = std::make_unique<TfPrincipal>(*m_mensagens);
+    m_supervisao = std::make_unique<SupervisaoPrincipal>(*m_principal, *m_mensagens, [portas] {
+        return enlace::PortasRegistradas(portas).join(QLatin1Char(','));
+    });
+    QVERIFY(m_principal->FormCreate([this] {
+        m_principal->DefineModuloDados(std::make_unique<Tfdados>(m_pasta->path()));
+        return m_principal->ModuloDados()->BancoOK();
+    }));
+    m_dados = m_principal->ModuloDados();
+    TabelaDados &avaliados = m_dados->TBavaliados();
+    QVERIFY(avaliados.Append());
+    avaliados.SetCampo(QStringLiteral("Avaliado"), 1);
+    avaliados.SetCampo(QStringLiteral("NomeAval"), QStringLiteral("ANA"));
+    avaliados.SetCampo(QStringLiteral("Nascimento"), QDate(1990, 1, 1));
+    avaliados.SetCampo(QStringLiteral("Sexo"), QStringLiteral("F"));
+    QVERIFY(avaliados.Post());
+
+    m_avaliacao = new AvaliacaoPrincipal(*m_principal, *m_dados, *m_mensagens, m_supervisao->Supervisao(),
+                                         QCoreApplication::applicationDirPath());
+    m_avaliacao->DefineDemonstracaoTempoReal(false);
+    m_principal->resize(1280, 800);
+    m_principal->show();
+    m_robo = std::make_unique<Robo>();
+}
+
+bool TesteAvaliacaoPrincipal::Termina(int ms)
+{
+    QSignalSpy fim(m_avaliacao, &AvaliacaoPrincipal::AvaliacaoTerminada);
+    return fim.count() > 0 || fim.wait(ms);
+}
+
+void TesteAvaliacaoPrincipal::cleanup()
+{
+    m_robo.reset();
+    m_supervisao.reset();
+    m_principal.reset();
+    m_simulador.reset();
+    m_avaliacao = nullptr;
+    m_dados = nullptr;
+}
+
+void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows_data()
+{
+    QTest::addColumn<QStringList>("simulador");
+    QTest::addColumn<Ajustes>("ajustes");
+    QTest::addColumn<QString>("esquema");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<int>("repeticoes");
+    QTest::addColumn<int>("trocas");
+    QTest::addColumn<int>("intervalos");
+
+    const QStringList alternado{"--duracao", "0.5", "--descanso", "0.3", "--pico", "12"};
+    const QStringList agonista = alternado + QStringList{"--sentido", "agonista"};
+    const Ajustes doisLados{{"IniciaLateral", "Direita"}, {"LateralContraria", "Esquerda"}};
+    const Ajustes umLado{{"IniciaLateral", "Direita"}, {"LateralContraria", ""}};
+    const Ajustes duasContracoes{{"IniciaContracao", "FLEXAO"}, {"ContracaoContraria", "EXTENSAO"}};
+    const Ajustes umaContracao{{"IniciaContracao", "FLEXAO"}, {"ContracaoContraria", ""}};
+    const Ajustes sequencial{{"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "2"}};
+
+    QTest::newRow("1: both sides, both contractions")
+        << alternado << doisLados + duasContracoes + sequencial + Ajustes{{"STeste", "TC"}} << "1" << "FIM 1.s" << 8
+        << 1 << 0;
+    QTest::newRow("2: one side, both contractions, with rests")
+        << alternado << umLado + duasContracoes + sequencial + Ajustes{{"STeste", "TI"}} << "2" << "FIM 2.s" << 4
+        << 0 << 1;
+    QTest::newRow("4s: both sides, one contraction")
+        << agonista << doisLados + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "4s" << "FIM 4.s" << 4
+        << 1 << 0;
+    QTest::newRow("5s: one side, one contraction")
+        << agonista << umLado + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "5s" << "FIM 5.s" << 2
+        << 0 << 0;
+}
+
+void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows()
+{
+    QFETCH(QStringList, simulador);
+    QFETCH(Ajustes, ajustes);
+    QFETCH(QString, esquema);
+    QFETCH(QString, fim);
+    QFETCH(int, repeticoes);
+    QFETCH(int, trocas);
+    QFETCH(int, intervalos);
+    Prepara(simulador, ajustes);
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Yes); // "Salvar esta Avaliação?"
+    m_mensagens->Responde(Botao::Ok);  // the success notice
+
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(m_avaliacao->EmAndamento());
+    QVERIFY(!Acao("Fechar")->isEnabled());
+    QVERIFY(Termina(30000));
+
+    QCOMPARE(RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Esquema"), {}), esquema);
+    QCOMPARE(m_avaliacao->Display().Texto(QStringLiteral("l133")), QStringLiteral(" FIM"));
+    QCOMPARE(m_mensagens->TextosDasCaixas(),
+             (QStringList{"Salvar esta Avaliação?", "Avaliação 1 foi salva com sucesso!"}));
+    QCOMPARE(m_robo->Trocas, trocas);
+    QCOMPARE(m_robo->Intervalos, intervalos);
+    const MotorAvaliacao &motor = m_avaliacao->Motor().motor;
+    QVERIFY(motor.NumAmostras() > 600);
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
+    QCOMPARE(Linhas(QStringLiteral("TBdados")), qint64(motor.NumAmostras()) + 1);
+    QCOMPARE(Linhas(QStringLiteral("TBrepeticao")), qint64(repeticoes));
+    QCOMPARE(m_dados->Valores(QStringLiteral("TBresultados"), QStringLiteral("Esquema")).value(0).toString(), esquema);
+
+    // The stored samples are the engine's records.
+    const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
+                                              {QStringLiteral("Am_Geral")});
+    for (int i = 0; i < motor.NumAmostras(); ++i)
+        QCOMPARE(kgf.at(i).toDouble(), motor.Amostras()[std::size_t(i)].KGF);
+
+    // The window is idle again, with its commands and the supervision back.
+    QVERIFY(Acao("Fechar")->isEnabled());
+    QVERIFY(m_principal->TimerSensor()->isActive());
+    QCOMPARE(m_principal->Contadores().ContadorBackup(), 1);
+}
+
+void TesteAvaliacaoPrincipal::everyFrameTheInterfaceSentReachesTheSampleTableInOrder()
+{
+    // Readings count the frames: with no load at 0 and one count per kgf the
+    // force of each sample is its frame number.
+    Prepara({QStringLiteral("--perfil"), QStringLiteral("sequencia")},
+            {{"IniciaLateral", "Direita"},
+             {"LateralContraria", ""},
+             {"IniciaContracao", "FLEXAO"},
+             {"ContracaoContraria", ""},
+             {"LSequencial", "1"},
+             {"LIntercalada", "0"},
+             {"NumeroRepeticao", "50"},
+             {"STeste", "TC"},
+             {"DuracaoTeste", "20"},
+             {"SemPeso", "0"},
+             {"IndiceCorrecao", "1"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Ok);  // "Duração Total do Teste Atingido..."
+    m_mensagens->Responde(Botao::Yes);
+    m_mensagens->Responde(Botao::Ok);
+
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(Termina(40000));
+    QCOMPARE(m_mensagens->TextosDasCaixas().value(0),
+             QStringLiteral("Duração Total do Teste Atingido. A Avaliação foi encerrada!"));
+
+    const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
+                                              {QStringLiteral("Am_Geral")});
+    const int amostras = m_avaliacao->Motor().motor.NumAmostras();
+    QVERIFY(amostras >= 20 * 600);
+    QCOMPARE(kgf.size(), amostras + 1);
+    for (int i = 1; i < amostras; ++i)
+        QCOMPARE(kgf.at(i).toDouble(), kgf.at(i - 1).toDouble() + 1);
+    QCOMPARE(m_avaliacao->Motor().aquisicao.QuadrosDanificados(), 0);
+}
+
+void TesteAvaliacaoPrincipal::theDemonstrationReplaysTheRecordingAndIsSavedWithItsNames()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"},
+                 {"LateralContraria", "Esquerda"},
+                 {"IniciaContracao", ""},
+                 {"ContracaoContraria", ""},
+                 {"LSequencial", "1"},
+                 {"LIntercalada", "0"},
+                 {"NumeroRepeticao", "3"},
+                 {"Frequencia", "300"},
+                 {"DuracaoTeste", "600"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Yes);
+    m_mensagens->Responde(Botao::Ok);
+
+    Acao("MenuContinuo")->trigger();
+    QVERIFY(Termina(60000));
+    QCOMPARE(RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Demo"), {}), QStringLiteral("Demo1"));
+    QCOMPARE(m_mensagens->TextosDasCaixas().value(1), QStringLiteral("Avaliação 1 foi salva com sucesso!"));
+    QCOMPARE(m_robo->Trocas, 1);
+    const QStringList contracoes = [&] {
+        QStringList nomes;
+        for (const QVariant &v : m_dados->Valores(QStringLiteral("TBrepeticao"), QStringLiteral("Contracao_Texto")))
+            if (!nomes.contains(v.toString()))
+                nomes << v.toString();
+        return nomes;
+    }();
+    QCOMPARE(contracoes, (QStringList{"Flexão", "Extensão"}));
+    QCOMPARE(Linhas(QStringLiteral("TBrepeticao")), 12);
+
+    // "&Nova" goes back to live acquisition.
+    m_robo->CancelaNovaAvaliacao = true;
+    Acao("NovaAvaliacao")->trigger();
+    QCOMPARE(RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Demo"), {}), QStringLiteral("Demo0"));
+}
+
+void TesteAvaliacaoPrincipal::damagedFramesShowInTheStatusBarWhileTheTestRuns()
+{
+    Prepara({QStringLiteral("--checksum"), QStringLiteral("100")},
+            {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+             {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(m_avaliacao->EmAndamento());
+    auto *barra = m_principal->findChild<QStatusBar *>(QStringLiteral("sb"));
+    QTRY_VERIFY_WITH_TIMEOUT(barra->currentMessage().contains(QStringLiteral("Ligação com falhas")), 5000);
+    QVERIFY(barra->currentMessage().startsWith(QStringLiteral("Coletando... (Pressione SHIFT+ESC para encerrar)")));
+    QVERIFY(m_avaliacao->Motor().aquisicao.QuadrosDanificados() > 0);
+
+    QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(Termina(5000));
+}
+
+void TesteAvaliacaoPrincipal::shiftEscapeEndsTheTestAndNoKeepsNothing()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", "EXTENSAO"}, {"LSequencial", "1"}, {"LIntercalada", "0"},
+                 {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    Acao("NovaAvaliacao")->trigger();
+    QTest::qWait(1500);
+    m_mensagens->Responde(Botao::No);
+    QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(Termina(5000));
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"Salvar esta Avaliação?"});
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 0);
+    QCOMPARE(Linhas(QStringLiteral("TBdados")), 0);
+    QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+}
+
+void TesteAvaliacaoPrincipal::withoutAnIdentifiedInterfaceTheStartIsRefused()
+{
+    Prepara({}, {}, false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_principal->EstadoLedSensor(1), 3, 8000);
+    Acao("NovaAvaliacao")->trigger();
+    QCOMPARE(m_mensagens->TextosDasCaixas(),
+             QStringList{"Aguarde o Sensor identificar o dispositivo antes de Iniciar!"});
+    QVERIFY(!m_avaliacao->EmAndamento());
+    QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+    QVERIFY(m_principal->TimerSensor()->isActive());
+}
+
+void TesteAvaliacaoPrincipal::settingsThatDescribeNoTestAskForTheParameters()
+{
+    // Three names and neither order: no scheme.
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", "Esquerda"}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "0"}, {"LIntercalada", "0"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::No);
+    Acao("NovaAvaliacao")->trigger();
+    QCOMPARE(m_mensagens->TextosDasCaixas().size(), 2);
+    QCOMPARE(m_mensagens->Exibidas().at(0).titulo, QStringLiteral("Falha nos Parametros"));
+    QCOMPARE(m_mensagens->Exibidas().at(1).titulo, QStringLiteral("Aviso"));
+    QVERIFY(!m_avaliacao->EmAndamento());
+    const RegistroIni registro(ChaveVyrax);
+    for (const char *nome : {"IniciaLateral", "LateralContraria", "IniciaContracao", "ContracaoContraria"})
+        QCOMPARE(registro.ReadString(SecaoDados, QLatin1String(nome), QStringLiteral("?")), QString());
+    QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+}
+
+void TesteAvaliacaoPrincipal::anUnusableDatabaseStoresNothingAndGivesTheCommandsBack()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    Acao("NovaAvaliacao")->trigger();
+    QTest::qWait(500);
+    QVERIFY(m_dados->FechaTabelas());
+    QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(Termina(5000));
+    QVERIFY(m_mensagens->TextosDasCaixas().isEmpty());
+    QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+    QVERIFY(m_dados->AbreTabelas());
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 0);
+}
+
+void TesteAvaliacaoPrincipal::cancellingTheNewEvaluationWindowGivesTheCommandsBack()
+{
+    Prepara({}, {});
+    EsperaInterface();
+    m_robo->CancelaNovaAvaliacao = true;
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(!m_avaliacao->EmAndamento());
+    QVERIFY(Acao("Fechar")->isEnabled());
+    QVERIFY(m_principal->TimerSensor()->isActive());
+}
+
+QTEST_MAIN(TesteAvaliacaoPrincipal)
+#include "test_avaliacao_principal.moc"
