@@ -247,7 +247,8 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
                     r.*f.Real = 0;
         if (!escritor.Amostra(r))
             return Falha(gravacao.Erro());
-        if ((i + 1) % PassoProgresso == 0 && progresso) {
+        // The last report comes once the whole evaluation is written.
+        if ((i + 1) % PassoProgresso == 0 && i + 1 < numAmostras && progresso) {
             progresso(i + 1, numAmostras);
             if (!gravacao.Intacta())
                 return Falha(gravacao.Erro());
