@@ -143,24 +143,24 @@ public:
         return RespostaJanela::Continuar;
     }
 
-    void SalvaAvaliacao(const FimAvaliacao &fim) override
+    // The end is only marked here: the table is taken, and the evaluation
+    // saved, once the engine step that ended the test has returned.
+    void SalvaAvaliacao(const FimAvaliacao &fim) override { m_fim = fim; }
+
+    void EscreveTabela()
     {
-        m_fim = fim;
         const int total = avaliacao->motor.NumAmostras();
         tabela.Reserva(std::size_t(total + 1) * 400);
         tabela.Acrescenta(CabecalhoTabela());
         const auto &amostras = avaliacao->motor.Amostras();
         for (int i = 0; i < total; ++i)
             EscreveRegistro(tabela, amostras[std::size_t(i)]);
-        if (salva)
-            salva(avaliacao->motor);
     }
 
     const std::optional<FimAvaliacao> &Fim() const { return m_fim; }
 
     Avaliacao *avaliacao = nullptr;
     Tabela tabela;
-    std::function<void(MotorAvaliacao &)> salva;
 
 private:
     QTextStream &m_erro;
@@ -315,10 +315,6 @@ int ComandoReplay(const QStringList &argumentos)
         if (!(ajustes = CopiaAjustes(args->config, pastaAjustes))
             || !ajustes->WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(configuracao.esquema)))
             return Falha(QStringLiteral("não foi possível gravar o esquema numa cópia da configuração"));
-        painel.salva = [&, cabecalho = Cabecalho(*args, int(numero))](MotorAvaliacao &motor) {
-            salvamento = SalvaAvaliacaoBanco(*dados, *ajustes, motor.Configuracao(), cabecalho, motor.Amostras(),
-                                             motor.NumAmostras());
-        };
     }
     avaliacao.Inicia(demonstracao, *peso);
     avaliacao.aquisicao.DefineGravacao(gravacao.valores);
@@ -329,6 +325,15 @@ int ComandoReplay(const QStringList &argumentos)
         return Falha(QStringLiteral("a aquisição parou sem encerrar a avaliação"));
     erroSaida << "FIM: " << TextoFim(*painel.Fim()) << '\n';
     erroSaida.flush();
+
+    // Saved as the main window saves: with the records the engine holds
+    // once the step that ended the test has returned.
+    painel.EscreveTabela();
+    if (dados) {
+        const MotorAvaliacao &motor = avaliacao.motor;
+        salvamento = SalvaAvaliacaoBanco(*dados, *ajustes, motor.Configuracao(), Cabecalho(*args, int(numero)),
+                                         avaliacao.motor.Amostras(), motor.NumAmostras());
+    }
 
     if (salvamento) {
         if (!salvamento->Salva) {
