@@ -131,8 +131,7 @@ QString TextoFim(const FimAvaliacao &fim)
     return {};
 }
 
-// Answers every window "C&ontinuar" at once, takes the table when the
-// evaluation would be saved and then saves it when asked to.
+// Answers every window "C&ontinuar" at once and remembers why the test ended.
 class PainelReplay final : public PainelAvaliacao {
 public:
     explicit PainelReplay(QTextStream &erro) : m_erro(erro) {}
