@@ -104,6 +104,9 @@ void AvaliacaoPrincipal::Libera()
 
 void AvaliacaoPrincipal::IniciaAvaliacao()
 {
+    // The last evaluation stays on screen until the next one starts.
+    m_display->MostraLogo(true);
+
     // 1. Who is evaluated.
     const qint64 numero = m_dados.ProximaChave(QStringLiteral("TBresultados"));
     const QDateTime data = QDateTime::currentDateTime();
@@ -209,8 +212,6 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
         return Libera();
     }
     m_emAndamento = true;
-    m_ritmo.start();
-    m_demoEntregues = 0;
     m_display->MostraBarra(true);
     MostraStatus(TextoColetando);
 }

@@ -11,6 +11,7 @@
 #include "WidgetGrafico.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -104,10 +105,14 @@ DisplayAvaliacao::DisplayAvaliacao(QMainWindow &principal, Som &som)
         titulo->setFont(fonte);
         titulo->setStyleSheet(QStringLiteral("color: #173F69;"));
     }
-    for (Rotulo r : {LForcaKgf, LForcaN, LForcaMaximaN, LTForcaMax, LForcaMaxKGF})
+    for (Rotulo r : {LForcaKgf, LForcaN, LForcaMaximaN, LTForcaMax, LForcaMaxKGF}) {
         m_valores[r].rotulo->setFont(FonteValor(44));
-    for (Rotulo r : {TorqueNm, TorqueKgfmkg, TorqueKgfm, LForcaKgfKg, LForcaNKg})
+        m_valores[r].rotulo->setProperty("pixelsBase", 44);
+    }
+    for (Rotulo r : {TorqueNm, TorqueKgfmkg, TorqueKgfm, LForcaKgfKg, LForcaNKg}) {
         m_valores[r].rotulo->setFont(FonteValor(32));
+        m_valores[r].rotulo->setProperty("pixelsBase", 32);
+    }
     QFont fonteBarra(QStringLiteral("Arial"));
     fonteBarra.setPixelSize(14);
     fonteBarra.setBold(true);
@@ -202,12 +207,31 @@ void DisplayAvaliacao::Refresca()
         if (!v.mudou || !v.rotulo)
             continue;
         v.mudou = false;
-        if (!v.texto.isNull())
+        if (!v.texto.isNull()) {
             v.rotulo->setText(v.texto);
+            Ajusta(*v.rotulo);
+        }
         QPalette paleta = v.rotulo->palette();
         paleta.setColor(QPalette::WindowText, v.cor);
         v.rotulo->setPalette(paleta);
     }
+}
+
+// A figure wider than its panel (an uncalibrated transducer reads in the
+// hundreds of thousands) is drawn smaller instead of being cut.
+void DisplayAvaliacao::Ajusta(QLabel &rotulo)
+{
+    const int base = rotulo.property("pixelsBase").toInt();
+    if (base <= 0)
+        return;
+    QFont fonte = rotulo.font();
+    fonte.setPixelSize(base);
+    const int largura = QFontMetrics(fonte).horizontalAdvance(rotulo.text());
+    const int cabe = rotulo.contentsRect().width();
+    if (largura > cabe && cabe > 0)
+        fonte.setPixelSize(std::max(10, base * cabe / largura));
+    if (fonte.pixelSize() != rotulo.font().pixelSize())
+        rotulo.setFont(fonte);
 }
 
 QString DisplayAvaliacao::Texto(const QString &rotulo) const

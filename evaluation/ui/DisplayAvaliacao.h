@@ -108,6 +108,7 @@ private:
     };
 
     void Define(Rotulo r, const QString &texto);
+    static void Ajusta(QLabel &rotulo);
     void Colore(Rotulo r, const QColor &cor);
     void PosicionaPaineis();
     void PosicionaGraficos();
