@@ -6,3 +6,4 @@
 
 int ComandoInit(const QStringList &argumentos);
 int ComandoReplay(const QStringList &argumentos);
+int ComandoGrafico(const QStringList &argumentos);
