@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -27,22 +28,27 @@ QFont Fonte(int pixels, bool negrito = false)
     return fonte;
 }
 
-const QFont &FonteTitulo()
+using F = CacheTextos::Fonte;
+
+const QFont &FonteDe(F fonte)
 {
-    static const QFont fonte = Fonte(14, true);
-    return fonte;
+    static const QFont fontes[] = {Fonte(14, true), Fonte(11), Fonte(10)};
+    return fontes[fonte];
 }
 
-const QFont &FonteTexto()
+// A text inside a box: left, centred or right, and centred in height.
+void Escreve(QPainter &p, CacheTextos &textos, F fonte, const QRectF &caixa, Qt::Alignment alinhamento,
+             const QString &texto)
 {
-    static const QFont fonte = Fonte(11);
-    return fonte;
-}
-
-const QFont &FonteMarca()
-{
-    static const QFont fonte = Fonte(10);
-    return fonte;
+    const QStaticText &estatico = textos.Texto(fonte, texto);
+    const QSizeF tamanho = estatico.size();
+    qreal x = caixa.left();
+    if (alinhamento & Qt::AlignRight)
+        x = caixa.right() - tamanho.width();
+    else if (alinhamento & Qt::AlignHCenter)
+        x = caixa.center().x() - tamanho.width() / 2;
+    p.setFont(FonteDe(fonte));
+    p.drawStaticText(QPointF(x, caixa.center().y() - tamanho.height() / 2), estatico);
 }
 
 QStringList LinhasTitulo(const Grafico &g)
@@ -199,18 +205,17 @@ void FaixaY(const Grafico &g, double &minimo, double &maximo)
 struct ItemLegenda {
     const Serie *S;
     QRectF Amostra;
-    QPointF Texto;
+    QRectF Texto;
 };
 
 // Legend entries flow left to right in centred rows under the plot.
-QList<ItemLegenda> Legenda(const Grafico &g, const QRectF &area, qreal &altura)
+QList<ItemLegenda> Legenda(const Grafico &g, const QRectF &area, CacheTextos &textos, qreal &altura)
 {
     QList<ItemLegenda> itens;
     altura = 0;
     if (!g.Legenda())
         return itens;
-    const QFontMetricsF fm(FonteTexto());
-    const qreal alturaLinha = fm.height() + 2;
+    const qreal alturaLinha = textos.Altura(F::Rotulo) + 2;
     const qreal largura = area.width() - 2 * Margem;
     QList<QList<ItemLegenda>> linhas(1);
     QList<qreal> larguras(1, 0);
@@ -218,12 +223,12 @@ QList<ItemLegenda> Legenda(const Grafico &g, const QRectF &area, qreal &altura)
         const Serie &s = g.SerieN(n);
         if (!s.Visivel() || s.Titulo().trimmed().isEmpty())
             continue;
-        const qreal item = 16 + fm.horizontalAdvance(s.Titulo()) + 14;
+        const qreal item = 16 + textos.Largura(F::Rotulo, s.Titulo()) + 14;
         if (larguras.last() > 0 && larguras.last() + item > largura) {
             linhas.append(QList<ItemLegenda>());
             larguras.append(0);
         }
-        linhas.last().append(ItemLegenda{&s, QRectF(larguras.last(), 0, 12, 8), QPointF(larguras.last() + 16, 0)});
+        linhas.last().append(ItemLegenda{&s, QRectF(larguras.last(), 0, 12, 8), QRectF(larguras.last() + 16, 0, item - 16, alturaLinha)});
         larguras.last() += item;
     }
     if (linhas.first().isEmpty())
@@ -235,7 +240,7 @@ QList<ItemLegenda> Legenda(const Grafico &g, const QRectF &area, qreal &altura)
         const qreal y = topo + l * alturaLinha;
         for (ItemLegenda item : linhas[l]) {
             item.Amostra.translate(x0, y + (alturaLinha - 8) / 2);
-            item.Texto = QPointF(item.Texto.x() + x0, y + fm.ascent() + 1);
+            item.Texto.translate(x0, y);
             itens.append(item);
         }
     }
@@ -260,26 +265,25 @@ struct Disposicao {
     QStringList Titulo;
 };
 
-Disposicao Dispoe(const Grafico &g, const QRectF &area)
+Disposicao Dispoe(const Grafico &g, const QRectF &area, CacheTextos &textos)
 {
     Disposicao d;
     Mapeamento &m = d.M;
     FaixaX(g, m.XMinimo, m.XMaximo);
     FaixaY(g, m.YMinimo, m.YMaximo);
 
-    const QFontMetricsF fmTitulo(FonteTitulo());
-    const QFontMetricsF fmTexto(FonteTexto());
+    const qreal alturaTexto = textos.Altura(F::Rotulo);
     d.Titulo = LinhasTitulo(g);
-    qreal topo = area.top() + Margem + d.Titulo.size() * fmTitulo.height();
+    qreal topo = area.top() + Margem + d.Titulo.size() * textos.Altura(F::Titulo);
     if (!d.Titulo.isEmpty())
         topo += 4;
     qreal alturaLegenda = 0;
-    d.Legenda = Legenda(g, area, alturaLegenda);
+    d.Legenda = Legenda(g, area, textos, alturaLegenda);
     qreal base = area.bottom() - Margem - alturaLegenda;
     if (g.EixoX.Visivel) {
-        base -= fmTexto.height() + 4;
+        base -= alturaTexto + 4;
         if (!g.EixoX.Titulo.isEmpty())
-            base -= fmTexto.height() + 2;
+            base -= alturaTexto + 2;
     }
     topo = std::round(topo);
     base = std::max(std::round(base), topo + 1);
@@ -289,19 +293,25 @@ Disposicao Dispoe(const Grafico &g, const QRectF &area)
     if (g.EixoY.Visivel) {
         qreal maior = 0;
         for (const double v : std::as_const(d.MarcasY))
-            maior = std::max(maior, fmTexto.horizontalAdvance(FormataNumero(v, g.EixoY.Formato)));
+            maior = std::max(maior, textos.Largura(F::Rotulo, FormataNumero(v, g.EixoY.Formato)));
         esquerda += maior + 6;
         if (!g.EixoY.Titulo.isEmpty())
-            esquerda += fmTexto.height() + 4;
+            esquerda += alturaTexto + 4;
     }
     qreal direita = area.right() - Margem;
+    // Measured with zeros in place of the digits: while the axis slides the
+    // text keeps changing but its shape, and so its cached layout, does not.
+    QString maiorRotuloX = FormataNumero(m.XMaximo, g.EixoX.Formato);
+    for (QChar &c : maiorRotuloX)
+        if (c.isDigit())
+            c = u'0';
+    const qreal larguraRotulo = textos.Largura(F::Rotulo, maiorRotuloX);
     if (g.EixoX.Visivel)
-        direita -= fmTexto.horizontalAdvance(FormataNumero(m.XMaximo, g.EixoX.Formato)) / 2;
+        direita -= larguraRotulo / 2;
     esquerda = std::round(esquerda);
     direita = std::max(std::round(direita), esquerda + 1);
     m.Plotagem = QRectF(esquerda, topo, direita - esquerda, base - topo);
-    const qreal larguraRotulo = fmTexto.horizontalAdvance(FormataNumero(m.XMaximo, g.EixoX.Formato)) + 20;
-    d.MarcasX = Marcacoes(m.XMinimo, m.XMaximo, std::max(1, int(m.Plotagem.width() / std::max<qreal>(60, larguraRotulo))));
+    d.MarcasX = Marcacoes(m.XMinimo, m.XMaximo, std::max(1, int(m.Plotagem.width() / std::max<qreal>(60, larguraRotulo + 20))));
     return d;
 }
 
@@ -435,22 +445,21 @@ void DesenhaBarras(const Serie &s, const Mapeamento &m, QPainter &p)
     }
 }
 
-void DesenhaEixos(const Grafico &g, const Disposicao &d, const QRectF &area, QPainter &p)
+void DesenhaEixos(const Grafico &g, const Disposicao &d, const QRectF &area, CacheTextos &textos, QPainter &p)
 {
     const Mapeamento &m = d.M;
     const QRectF &r = m.Plotagem;
-    const QFontMetricsF fm(FonteTexto());
-    p.setFont(FonteTexto());
+    const qreal altura = textos.Altura(F::Rotulo);
     p.setPen(CorTexto);
     if (g.EixoY.Visivel) {
         for (const double v : d.MarcasY)
-            p.drawText(QRectF(area.left(), m.PixelY(v) - fm.height() / 2, r.left() - area.left() - 5, fm.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, FormataNumero(v, g.EixoY.Formato));
+            Escreve(p, textos, F::Rotulo, QRectF(area.left(), m.PixelY(v) - altura / 2, r.left() - area.left() - 5, altura),
+                    Qt::AlignRight, FormataNumero(v, g.EixoY.Formato));
         if (!g.EixoY.Titulo.isEmpty()) {
             p.save();
             p.translate(area.left() + Margem, r.center().y());
             p.rotate(-90);
-            p.drawText(QRectF(-r.height() / 2, 0, r.height(), fm.height()), Qt::AlignCenter, g.EixoY.Titulo);
+            Escreve(p, textos, F::Rotulo, QRectF(-r.height() / 2, 0, r.height(), altura), Qt::AlignHCenter, g.EixoY.Titulo);
             p.restore();
         }
     }
@@ -461,21 +470,22 @@ void DesenhaEixos(const Grafico &g, const Disposicao &d, const QRectF &area, QPa
             for (int i = 0; i < rotulada->Contagem(); ++i) {
                 const QString texto = rotulada->Rotulo(i);
                 const qreal x = m.PixelX(rotulada->X(i));
-                const qreal largura = fm.horizontalAdvance(texto);
+                const qreal largura = textos.Largura(F::Rotulo, texto);
                 if (texto.isEmpty() || x < r.left() - 1 || x > r.right() + 1 || x - largura / 2 < fimAnterior + 4)
                     continue;
-                p.drawText(QRectF(x - largura / 2 - 2, y, largura + 4, fm.height()), Qt::AlignCenter, texto);
+                Escreve(p, textos, F::Rotulo, QRectF(x - largura / 2, y, largura, altura), Qt::AlignHCenter, texto);
                 fimAnterior = x + largura / 2;
             }
         } else {
             for (const double v : d.MarcasX) {
                 const qreal x = m.PixelX(v);
-                p.drawText(QRectF(x - 100, y, 200, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                           FormataNumero(v, g.EixoX.Formato));
+                Escreve(p, textos, F::Rotulo, QRectF(x - 100, y, 200, altura), Qt::AlignHCenter,
+                        FormataNumero(v, g.EixoX.Formato));
             }
         }
         if (!g.EixoX.Titulo.isEmpty())
-            p.drawText(QRectF(r.left(), y + fm.height() + 2, r.width(), fm.height()), Qt::AlignCenter, g.EixoX.Titulo);
+            Escreve(p, textos, F::Rotulo, QRectF(r.left(), y + altura + 2, r.width(), altura), Qt::AlignHCenter,
+                    g.EixoX.Titulo);
     }
 }
 
@@ -493,7 +503,31 @@ double Mapeamento::PixelY(double y) const
 
 Mapeamento Mapeia(const Grafico &g, const QRectF &area)
 {
-    return Dispoe(g, area).M;
+    CacheTextos textos;
+    return Dispoe(g, area, textos).M;
+}
+
+const QStaticText &CacheTextos::Texto(Fonte fonte, const QString &texto)
+{
+    QHash<QString, QStaticText> &textos = m_textos[fonte];
+    const auto achado = textos.constFind(texto);
+    if (achado != textos.constEnd())
+        return *achado;
+    // Labels of a sliding axis keep changing: old ones are dropped now and then.
+    if (textos.size() > 500)
+        textos.clear();
+    QStaticText novo(texto);
+    novo.setTextFormat(Qt::PlainText);
+    novo.setPerformanceHint(QStaticText::AggressiveCaching);
+    novo.prepare(QTransform(), FonteDe(fonte));
+    return *textos.insert(texto, novo);
+}
+
+qreal CacheTextos::Altura(Fonte fonte)
+{
+    if (m_alturas[fonte] < 0)
+        m_alturas[fonte] = QFontMetricsF(FonteDe(fonte)).height();
+    return m_alturas[fonte];
 }
 
 QRectF AreaPlotagem(const Grafico &g, const QRectF &area)
@@ -503,10 +537,10 @@ QRectF AreaPlotagem(const Grafico &g, const QRectF &area)
 
 namespace {
 
-QList<Marca> MarcasDispostas(const Grafico &g, const Mapeamento &m)
+QList<Marca> MarcasDispostas(const Grafico &g, const Mapeamento &m, CacheTextos &textos)
 {
     QList<Marca> marcas;
-    const QFontMetricsF fm(FonteMarca());
+    const qreal altura = textos.Altura(F::Marca);
     for (int n = 0; n < g.NumSeries(); ++n) {
         const Serie &s = g.SerieN(n);
         if (!SerieComPontos(s) || !s.Marcas() || s.Tipo() == TipoSerie::Linha)
@@ -521,7 +555,7 @@ QList<Marca> MarcasDispostas(const Grafico &g, const Mapeamento &m)
             if (x < m.Plotagem.left() - 1 || x > m.Plotagem.right() + 1)
                 continue;
             const QString texto = FormataNumero(s.Y(i), s.FormatoMarcas());
-            const QSizeF tamanho(fm.horizontalAdvance(texto) + 6, fm.height() + 2);
+            const QSizeF tamanho(textos.Largura(F::Marca, texto) + 6, altura + 2);
             const qreal y = m.PixelY(s.Y(i));
             const bool abaixo = s.Tipo() == TipoSerie::Barras && s.Y(i) < 0;
             const qreal topo = abaixo ? y + afastamento : y - afastamento - tamanho.height();
@@ -535,26 +569,38 @@ QList<Marca> MarcasDispostas(const Grafico &g, const Mapeamento &m)
 
 QList<Marca> Marcas(const Grafico &g, const QRectF &area)
 {
-    return MarcasDispostas(g, Dispoe(g, area).M);
+    CacheTextos textos;
+    return MarcasDispostas(g, Dispoe(g, area, textos).M, textos);
 }
 
 void Desenha(const Grafico &g, QPainter &p, const QRectF &area)
 {
-    const Disposicao d = Dispoe(g, area);
+    CacheTextos textos;
+    Desenha(g, p, area, textos);
+}
+
+void Desenha(const Grafico &g, QPainter &p, const QRectF &area, CacheTextos &textos)
+{
+    const Disposicao d = Dispoe(g, area, textos);
     const Mapeamento &m = d.M;
     const QRectF &r = m.Plotagem;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(area, g.Fundo());
+    // Each pixel is filled once: the live chart repaints many times a second.
+    const QRegion fora = QRegion(area.toAlignedRect()).subtracted(QRegion(r.toAlignedRect()));
+    for (const QRect &parte : fora)
+        p.fillRect(parte, g.Fundo());
     p.fillRect(r, Qt::white);
     if (g.EixoY.Grade || g.EixoX.Grade) {
-        p.setPen(Caneta(CorGrade, 1));
+        QList<QLineF> linhas;
         if (g.EixoY.Grade)
             for (const double v : d.MarcasY)
-                p.drawLine(QPointF(r.left(), m.PixelY(v)), QPointF(r.right(), m.PixelY(v)));
+                linhas.append(QLineF(r.left(), m.PixelY(v), r.right(), m.PixelY(v)));
         if (g.EixoX.Grade)
             for (const double v : d.MarcasX)
-                p.drawLine(QPointF(m.PixelX(v), r.top()), QPointF(m.PixelX(v), r.bottom()));
+                linhas.append(QLineF(m.PixelX(v), r.top(), m.PixelX(v), r.bottom()));
+        p.setPen(Caneta(CorGrade, 1));
+        p.drawLines(linhas);
     }
 
     // The frame goes under the series, so a curve that runs along the border stays visible.
@@ -583,33 +629,30 @@ void Desenha(const Grafico &g, QPainter &p, const QRectF &area)
     p.restore();
 
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    DesenhaEixos(g, d, area, p);
+    DesenhaEixos(g, d, area, textos, p);
 
-    p.setFont(FonteMarca());
-    for (const Marca &marca : MarcasDispostas(g, m)) {
+    for (const Marca &marca : MarcasDispostas(g, m, textos)) {
         p.setPen(Caneta(QColor(170, 170, 170), 1));
         p.setBrush(QColor(255, 255, 225));
         p.drawRect(marca.Caixa);
         p.setPen(CorTexto);
-        p.drawText(marca.Caixa, Qt::AlignCenter, marca.Texto);
+        Escreve(p, textos, F::Marca, marca.Caixa, Qt::AlignHCenter, marca.Texto);
     }
 
     if (!d.Titulo.isEmpty()) {
-        const QFontMetricsF fm(FonteTitulo());
-        p.setFont(FonteTitulo());
+        const qreal altura = textos.Altura(F::Titulo);
         p.setPen(CorTexto);
         for (qsizetype l = 0; l < d.Titulo.size(); ++l)
-            p.drawText(QRectF(area.left(), area.top() + Margem + l * fm.height(), area.width(), fm.height()),
-                       Qt::AlignHCenter | Qt::AlignVCenter, d.Titulo[l]);
+            Escreve(p, textos, F::Titulo, QRectF(area.left(), area.top() + Margem + l * altura, area.width(), altura),
+                    Qt::AlignHCenter, d.Titulo[l]);
     }
 
-    p.setFont(FonteTexto());
     for (const ItemLegenda &item : d.Legenda) {
         p.setPen(Caneta(item.S->Cor().darker(140), 1));
         p.setBrush(item.S->Cor());
         p.drawRect(item.Amostra);
         p.setPen(CorTexto);
-        p.drawText(item.Texto, item.S->Titulo());
+        Escreve(p, textos, F::Rotulo, item.Texto, Qt::AlignLeft, item.S->Titulo());
     }
     p.restore();
 }

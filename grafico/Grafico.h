@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -203,10 +204,25 @@ struct Marca {
 };
 QList<Marca> Marcas(const Grafico &g, const QRectF &area);
 
+// Texts of a chart laid out once: whoever repaints a chart many times a
+// second keeps one, so labels that did not change are not shaped again.
+class CacheTextos {
+public:
+    enum Fonte { Titulo, Rotulo, Marca };
+    const QStaticText &Texto(Fonte fonte, const QString &texto);
+    qreal Largura(Fonte fonte, const QString &texto) { return Texto(fonte, texto).size().width(); }
+    qreal Altura(Fonte fonte);
+
+private:
+    QHash<QString, QStaticText> m_textos[3];
+    qreal m_alturas[3] = {-1, -1, -1};
+};
+
 // Draws the chart into any rectangle of any painter (screen, picture, PDF)
 // as vector graphics. Sizes of text and lines are in the painter's logical
 // units, taken as screen pixels: scale the painter to print at another size.
 void Desenha(const Grafico &g, QPainter &p, const QRectF &area);
+void Desenha(const Grafico &g, QPainter &p, const QRectF &area, CacheTextos &textos);
 
 // A number the way the axis labels and marks write it: "#,##0.000" of
 // 1234.5 -> "1.234,500", "0.0" of 98.14 -> "98,1".

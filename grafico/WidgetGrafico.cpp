@@ -23,7 +23,7 @@ void WidgetGrafico::paintEvent(QPaintEvent *)
 {
     m_versaoDesenhada = m_modelo.Versao();
     QPainter p(this);
-    Desenha(m_modelo, p, QRectF(rect()));
+    Desenha(m_modelo, p, QRectF(rect()), m_textos);
 }
 
 // A hidden chart needs no clock: it is painted afresh when shown.

@@ -28,6 +28,7 @@ private:
     void confere();
 
     Grafico m_modelo;
+    CacheTextos m_textos;
     QTimer m_relogio;
     quint64 m_versaoDesenhada = 0;
 };

@@ -6,6 +6,7 @@
 
 int ComandoInit(const QStringList &argumentos);
 int ComandoReplay(const QStringList &argumentos);
+int ComandoGrafico(const QStringList &argumentos);
 
 // The replay's synopsis, after the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -318,6 +320,30 @@ private slots:
         QCOMPARE(imagem.pixel(m.Plotagem.center().toPoint()) & 0xFFFFFF, Rgb(Qt::white));
         // Even a rectangle too small for its texts paints without harm.
         Pinta(g, QRectF(0, 0, 20, 10));
+    }
+
+    // A report page gets the chart as lines and text, and a whole evaluation
+    // stays a few vertices per column there too.
+    void aLongChartGoesIntoAPdfPageAsVectors()
+    {
+        Grafico g;
+        g.DefineTitulo(QStringLiteral("Força (kgf)"));
+        Ondas(g.NovaSerie(TipoSerie::Linha), 144000, [](int i) { return i % 6000 < 3000 ? QColor(Qt::green) : QColor(Qt::red); });
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("pagina.pdf"));
+        {
+            QPdfWriter pdf(arquivo);
+            pdf.setResolution(300);
+            QPainter p(&pdf);
+            const double escala = pdf.width() / 718.0;
+            p.scale(escala, escala);
+            Desenha(g, p, QRectF(0, 16, 718, 320));
+        }
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        QVERIFY2(f.size() < 200000, qPrintable(QString::number(f.size())));
+        QVERIFY(f.size() > 2000);
     }
 
     void theVersionMovesWithEveryChange()
