@@ -59,25 +59,43 @@ QStringList LinhasTitulo(const Grafico &g)
     return linhas;
 }
 
-// Round steps (1, 2 or 5 times a power of ten) of at most `divisoes` parts.
-QList<double> Marcacoes(double minimo, double maximo, int divisoes)
+// The smallest step a number format can tell apart: 1 for "0", 0,01 for "0.00".
+double PassoDoFormato(const QString &formato)
+{
+    const qsizetype ponto = formato.indexOf(u'.');
+    const qsizetype casas = ponto < 0 ? 0 : formato.size() - ponto - 1;
+    return std::pow(10.0, -double(casas));
+}
+
+// Round steps (1, 2 or 5 times a power of ten) of at most `divisoes` parts,
+// never finer than the axis format can write. A short axis whose first step
+// would leave a single mark inside the range takes the next finer step, so
+// that it still reads with a scale.
+QList<double> Marcacoes(double minimo, double maximo, int divisoes, double passoMinimo)
 {
     QList<double> valores;
     const double faixa = maximo - minimo;
     if (!(faixa > 0) || divisoes < 1)
         return valores;
-    const double bruto = faixa / divisoes;
+    const double bruto = std::max(faixa / divisoes, passoMinimo);
     const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
-    double passo = potencia * 10;
-    for (const double fator : {1.0, 2.0, 5.0}) {
-        if (potencia * fator >= bruto) {
-            passo = potencia * fator;
+    std::vector<double> passos;
+    for (const double fator : {10.0, 5.0, 2.0, 1.0, 0.5, 0.2})
+        if (potencia * fator >= passoMinimo * (1 - 1e-9))
+            passos.push_back(potencia * fator);
+    std::size_t escolhido = 0;
+    while (escolhido + 1 < passos.size() && passos[escolhido + 1] >= bruto)
+        ++escolhido;
+    for (std::size_t k = escolhido; k < passos.size(); ++k) {
+        const double passo = passos[k];
+        const double tolerancia = passo * 1e-9;
+        valores.clear();
+        for (double v = std::ceil((minimo - tolerancia) / passo) * passo; v <= maximo + tolerancia; v += passo)
+            valores.append(std::fabs(v) < tolerancia ? 0.0 : v);
+        const bool proximoDenso = k + 1 == passos.size() || passos[k + 1] < bruto / 2.5;
+        if (valores.size() >= 2 || divisoes < 2 || proximoDenso)
             break;
-        }
     }
-    const double tolerancia = passo * 1e-9;
-    for (double v = std::ceil((minimo - tolerancia) / passo) * passo; v <= maximo + tolerancia; v += passo)
-        valores.append(std::fabs(v) < tolerancia ? 0.0 : v);
     return valores;
 }
 
@@ -287,7 +305,7 @@ Disposicao Dispoe(const Grafico &g, const QRectF &area, CacheTextos &textos)
     }
     topo = std::round(topo);
     base = std::max(std::round(base), topo + 1);
-    d.MarcasY = Marcacoes(m.YMinimo, m.YMaximo, std::max(1, int((base - topo) / 30)));
+    d.MarcasY = Marcacoes(m.YMinimo, m.YMaximo, std::max(1, int((base - topo) / 30)), PassoDoFormato(g.EixoY.Formato));
 
     qreal esquerda = area.left() + Margem;
     if (g.EixoY.Visivel) {
@@ -311,7 +329,8 @@ Disposicao Dispoe(const Grafico &g, const QRectF &area, CacheTextos &textos)
     esquerda = std::round(esquerda);
     direita = std::max(std::round(direita), esquerda + 1);
     m.Plotagem = QRectF(esquerda, topo, direita - esquerda, base - topo);
-    d.MarcasX = Marcacoes(m.XMinimo, m.XMaximo, std::max(1, int(m.Plotagem.width() / std::max<qreal>(60, larguraRotulo + 20))));
+    d.MarcasX = Marcacoes(m.XMinimo, m.XMaximo, std::max(1, int(m.Plotagem.width() / std::max<qreal>(60, larguraRotulo + 20))),
+                           PassoDoFormato(g.EixoX.Formato));
     return d;
 }
 
@@ -504,7 +523,10 @@ double Mapeamento::PixelY(double y) const
 Mapeamento Mapeia(const Grafico &g, const QRectF &area)
 {
     CacheTextos textos;
-    return Dispoe(g, area, textos).M;
+    Disposicao d = Dispoe(g, area, textos);
+    d.M.MarcasX = d.MarcasX;
+    d.M.MarcasY = d.MarcasY;
+    return d.M;
 }
 
 const QStaticText &CacheTextos::Texto(Fonte fonte, const QString &texto)

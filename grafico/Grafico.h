@@ -191,6 +191,8 @@ private:
 struct Mapeamento {
     QRectF Plotagem;
     double XMinimo = 0, XMaximo = 1, YMinimo = 0, YMaximo = 1;
+    // The values that get a grid line and a label on each axis (from Mapeia).
+    QList<double> MarcasX, MarcasY;
     double PixelX(double x) const;
     double PixelY(double y) const;
 };

@@ -97,6 +97,44 @@ private slots:
         QCOMPARE(imagem.pixel(x, y + 8) & 0xFFFFFF, Rgb(Qt::white));
     }
 
+    // A short live chart still reads with a scale, and an axis that writes
+    // whole numbers never repeats a label.
+    void axisMarksAreRoundStepsTheFormatCanTellApart_data()
+    {
+        QTest::addColumn<double>("minimo");
+        QTest::addColumn<double>("maximo");
+        QTest::addColumn<int>("altura");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QList<double>>("marcas");
+        QTest::newRow("short symmetric live range") << -18.7 << 18.7 << 150 << "#,##0.000"
+                                                    << QList<double>{-10, 0, 10};
+        QTest::newRow("tall symmetric range") << -80.0 << 80.0 << 520 << "#,##0.000"
+                                              << QList<double>{-80, -60, -40, -20, 0, 20, 40, 60, 80};
+        QTest::newRow("empty axis of whole numbers") << 0.0 << 1.0 << 520 << "0" << QList<double>{0, 1};
+    }
+    void axisMarksAreRoundStepsTheFormatCanTellApart()
+    {
+        QFETCH(double, minimo);
+        QFETCH(double, maximo);
+        QFETCH(int, altura);
+        QFETCH(QString, formato);
+        QFETCH(QList<double>, marcas);
+        Grafico g;
+        g.DefineTitulo(QStringLiteral("Gráfico de F (kgf) Geral"));
+        g.DefineEixoY(minimo, maximo);
+        g.EixoY.Formato = formato;
+        g.EixoX.Automatico = false;
+        g.EixoX.Minimo = minimo;
+        g.EixoX.Maximo = maximo;
+        g.EixoX.Formato = formato;
+        const Mapeamento m = Mapeia(g, QRectF(0, 0, 1000, altura));
+        QCOMPARE(m.MarcasY, marcas);
+        QStringList rotulos;
+        for (double v : m.MarcasX)
+            rotulos << FormataNumero(v, formato);
+        QCOMPARE(rotulos.removeDuplicates(), 0);
+    }
+
     void automaticRangesFollowTheDataAndFixedOnesDoNot()
     {
         Grafico g;
