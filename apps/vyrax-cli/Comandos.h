@@ -6,6 +6,8 @@
 
 int ComandoInit(const QStringList &argumentos);
 int ComandoReplay(const QStringList &argumentos);
+int ComandoBackup(const QStringList &argumentos);
+int ComandoRestore(const QStringList &argumentos);
 int ComandoGrafico(const QStringList &argumentos);
 
 // The replay's synopsis, after the 5 characters of "uso: ".

@@ -11,7 +11,9 @@ namespace {
 void uso()
 {
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
-                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n";
+                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)"
+                           "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
+                           "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
 }
 
 } // namespace
@@ -38,6 +40,10 @@ int main(int argc, char *argv[])
         return ComandoReplay(argumentos);
     if (comando == QLatin1String("grafico"))
         return ComandoGrafico(argumentos);
+    if (comando == QLatin1String("backup"))
+        return ComandoBackup(argumentos);
+    if (comando == QLatin1String("restore"))
+        return ComandoRestore(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;

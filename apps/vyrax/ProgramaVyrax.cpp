@@ -2,8 +2,10 @@
 
 #include "AvaliacaoPrincipal.h"
 #include "LigaCadastros.h"
+#include "Tfbackup.h"
 #include "Tfdados.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -57,6 +59,10 @@ bool ProgramaVyrax::Inicia()
         return false;
     }
     LigaCadastros(principal, *principal.ModuloDados(), m_mensagens);
+    principal.DefineJanela(principal.findChild<QAction *>(QStringLiteral("Backup")), [this, &principal](QWidget *pai) {
+        return std::make_unique<Tfbackup>(*principal.ModuloDados(), m_mensagens,
+                                          [&principal] { principal.Contadores().BackupFeito(); }, pai);
+    });
     // Owned by the window: it lives as long as the panels it draws on.
     new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao(),
                            QCoreApplication::applicationDirPath());

@@ -144,12 +144,15 @@ int main(int argc, char *argv[])
     pulso.start();
     qint64 ultimo = 0;
     qint64 maiorParada = 0;
+    qint64 quandoParada = 0;
     QTimer coracao;
     coracao.setTimerType(Qt::PreciseTimer);
     QObject::connect(&coracao, &QTimer::timeout, [&] {
         const qint64 agora = pulso.nsecsElapsed();
-        if (ultimo > 0)
-            maiorParada = std::max(maiorParada, agora - ultimo);
+        if (ultimo > 0 && agora - ultimo > maiorParada) {
+            maiorParada = agora - ultimo;
+            quandoParada = ultimo;
+        }
         ultimo = agora;
     });
     coracao.start(1);
@@ -176,7 +179,8 @@ int main(int argc, char *argv[])
 
     const int amostras = avaliacao->Motor().motor.NumAmostras();
     std::printf("avaliação ao vivo a 600 Hz, gráfico %d, %d amostras em %.1f s\n", modoGrafico, amostras, parede);
-    std::printf("  maior parada da janela: %.1f ms (meta < 50 ms)\n", maiorParada / 1e6);
+    std::printf("  maior parada da janela: %.1f ms (meta < 50 ms), a %.2f s do início\n", maiorParada / 1e6,
+                quandoParada / 1e9);
     std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", parede > 0 ? 100.0 * cpu / parede : 0.0);
     simulador.write("sair\n");
     simulador.waitForFinished(3000);

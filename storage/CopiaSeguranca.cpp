@@ -1,0 +1,219 @@
+#include "CopiaSeguranca.h"
+
+#include "Tfdados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace copia {
+
+namespace {
+
+Resultado Falha(const QString &texto) { return {false, texto}; }
+
+QString TextoZip(zip_t *arquivo)
+{
+    return QString::fromUtf8(zip_error_strerror(zip_get_error(arquivo)));
+}
+
+QString TextoErroZip(int codigo)
+{
+    zip_error_t erro;
+    zip_error_init_with_code(&erro, codigo);
+    const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
+    zip_error_fini(&erro);
+    return texto;
+}
+
+struct FechaZip {
+    void operator()(zip_t *arquivo) const { zip_discard(arquivo); }
+};
+using Zip = std::unique_ptr<zip_t, FechaZip>;
+
+void ProgressoZip(zip_t *, double fracao, void *estado)
+{
+    const auto *progresso = static_cast<const Progresso *>(estado);
+    if (*progresso)
+        (*progresso)(int(fracao * 100));
+}
+
+// Reads entry `nome` of an open archive whole into `destino` (or only checks
+// it when `destino` is empty): libzip checks the entry's CRC as it is read.
+Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
+{
+    const QByteArray nomeUtf8 = nome.toUtf8();
+    zip_file_t *entrada = zip_fopen(arquivo, nomeUtf8.constData(), 0);
+    if (!entrada)
+        return Falha(QStringLiteral("não foi possível ler %1 no arquivo: %2").arg(nome, TextoZip(arquivo)));
+    QFile saida(destino);
+    if (!destino.isEmpty() && !saida.open(QIODevice::WriteOnly)) {
+        zip_fclose(entrada);
+        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+    }
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const zip_int64_t lidos = zip_fread(entrada, bloco.data(), zip_uint64_t(bloco.size()));
+        if (lidos < 0) {
+            const QString texto = QString::fromUtf8(zip_error_strerror(zip_file_get_error(entrada)));
+            zip_fclose(entrada);
+            return Falha(QStringLiteral("%1 está danificado no arquivo: %2").arg(nome, texto));
+        }
+        if (lidos == 0)
+            break;
+        if (!destino.isEmpty() && saida.write(bloco.constData(), lidos) != lidos) {
+            zip_fclose(entrada);
+            return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+        }
+    }
+    zip_fclose(entrada);
+    if (!destino.isEmpty() && (!saida.flush() || !saida.handle() || ::fsync(saida.handle()) != 0))
+        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+    return {true, {}};
+}
+
+// Renames over an existing file in one step.
+bool Substitui(const QString &de, const QString &para)
+{
+    return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+}
+
+} // namespace
+
+QString ConfereDestino(const QString &arquivoZip)
+{
+    const QFileInfo info(arquivoZip);
+    if (arquivoZip.trimmed().isEmpty() || !info.absoluteDir().exists())
+        return QStringLiteral("Caminho não encontrado ou inválido!");
+    const QString nome = info.fileName();
+    if (nome.size() <= 4 || !nome.endsWith(QLatin1String(".zip"), Qt::CaseSensitive))
+        return QStringLiteral("Nome de arquivo inválido!\rArquivo deve ter extensão .zip");
+    return {};
+}
+
+Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso)
+{
+    if (const QString erro = ConfereDestino(arquivoZip); !erro.isEmpty())
+        return Falha(erro);
+    if (!dados.BancoOK())
+        return Falha(QStringLiteral("o Banco de Dados não está aberto"));
+    const QFileInfo destino(arquivoZip);
+
+    // The compacted copy and the archive being written live beside the
+    // chosen name until the archive is checked.
+    QTemporaryDir trabalho(destino.absolutePath() + QStringLiteral("/.vyrax-backup-XXXXXX"));
+    if (!trabalho.isValid())
+        return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(destino.absolutePath()));
+    const QString copiaBanco = trabalho.filePath(Tfdados::NomeArquivo);
+    if (!dados.Executa(QStringLiteral("VACUUM INTO :arquivo"), {{QStringLiteral("arquivo"), copiaBanco}}))
+        return Falha(QStringLiteral("não foi possível copiar o Banco de Dados: %1").arg(dados.Erro()));
+    if (progresso)
+        progresso(10);
+
+    const QString parcial = trabalho.filePath(QStringLiteral("arquivo.zip"));
+    int codigo = 0;
+    Zip arquivo(zip_open(QFile::encodeName(parcial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!arquivo)
+        return Falha(QStringLiteral("não foi possível criar o arquivo: %1").arg(TextoErroZip(codigo)));
+    zip_source_t *fonte = zip_source_file(arquivo.get(), QFile::encodeName(copiaBanco).constData(), 0, -1);
+    const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
+    if (!fonte)
+        return Falha(QStringLiteral("não foi possível ler a cópia do Banco de Dados: %1").arg(TextoZip(arquivo.get())));
+    if (zip_file_add(arquivo.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(fonte);
+        return Falha(QStringLiteral("não foi possível montar o arquivo: %1").arg(TextoZip(arquivo.get())));
+    }
+    Progresso etapa = [&progresso](int p) {
+        if (progresso)
+            progresso(10 + p * 8 / 10);
+    };
+    zip_register_progress_callback_with_state(arquivo.get(), 0.02, ProgressoZip, nullptr, &etapa);
+    if (zip_close(arquivo.get()) != 0)
+        return Falha(QStringLiteral("não foi possível gravar o arquivo: %1").arg(TextoZip(arquivo.get())));
+    arquivo.release();
+
+    // Read back before it takes the chosen name.
+    Zip conferido(zip_open(QFile::encodeName(parcial).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!conferido)
+        return Falha(QStringLiteral("o arquivo gravado não pôde ser relido: %1").arg(TextoErroZip(codigo)));
+    zip_stat_t estado;
+    zip_stat_init(&estado);
+    if (zip_stat(conferido.get(), nome.constData(), 0, &estado) != 0
+        || estado.size != zip_uint64_t(QFileInfo(copiaBanco).size()))
+        return Falha(QStringLiteral("o arquivo gravado não contém o Banco de Dados inteiro"));
+    if (const Resultado lido = LeEntrada(conferido.get(), Tfdados::NomeArquivo, {}); !lido.Ok)
+        return lido;
+    conferido.reset();
+    if (progresso)
+        progresso(95);
+
+    if (!Substitui(parcial, destino.absoluteFilePath()))
+        return Falha(QStringLiteral("não foi possível gravar %1").arg(destino.absoluteFilePath()));
+    if (progresso)
+        progresso(100);
+    return {true, {}};
+}
+
+Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso)
+{
+    if (!QFileInfo(arquivoZip).isFile())
+        return Falha(QStringLiteral("Arquivo não encontrado!"));
+    int codigo = 0;
+    Zip arquivo(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!arquivo)
+        return Falha(QStringLiteral("o arquivo não é um arquivo zip válido ou está danificado (%1)").arg(TextoErroZip(codigo)));
+    const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
+    if (zip_name_locate(arquivo.get(), nome.constData(), 0) < 0)
+        return Falha(QStringLiteral("o arquivo não contém um Banco de Dados do Vyrax-PRO (%1)").arg(Tfdados::NomeArquivo));
+
+    // Extracted beside the live file, so that the replacement is one rename.
+    const QString pasta = QFileInfo(dados.ArquivoBanco()).absolutePath();
+    QTemporaryDir trabalho(pasta + QStringLiteral("/.vyrax-restauracao-XXXXXX"));
+    if (!trabalho.isValid())
+        return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(pasta));
+    const QString extraido = trabalho.filePath(Tfdados::NomeArquivo);
+    if (const Resultado lido = LeEntrada(arquivo.get(), Tfdados::NomeArquivo, extraido); !lido.Ok)
+        return lido;
+    arquivo.reset();
+    if (progresso)
+        progresso(60);
+
+    {
+        Tfdados restaurado(Tfdados::Arquivo{extraido});
+        if (!restaurado.BancoOK())
+            return Falha(QStringLiteral("o Banco de Dados do arquivo não pode ser usado: %1").arg(restaurado.Erro()));
+        const QList<QSqlRecord> integridade = restaurado.Consulta(QStringLiteral("PRAGMA integrity_check"));
+        if (integridade.size() != 1 || integridade.first().value(0).toString() != QLatin1String("ok"))
+            return Falha(QStringLiteral("o Banco de Dados do arquivo está danificado"));
+    }
+    if (progresso)
+        progresso(80);
+
+    // The current file is kept until the restored one opens.
+    const QString atual = dados.ArquivoBanco();
+    const QString anterior = trabalho.filePath(QStringLiteral("anterior.db"));
+    dados.FechaTabelas();
+    if (!Substitui(atual, anterior)) {
+        dados.AbreTabelas();
+        return Falha(QStringLiteral("não foi possível substituir %1").arg(atual));
+    }
+    if (!Substitui(extraido, atual) || !dados.AbreTabelas()) {
+        const QString motivo = dados.Erro();
+        Substitui(anterior, atual);
+        dados.AbreTabelas();
+        return Falha(QStringLiteral("o Banco de Dados restaurado não abriu; os dados atuais foram mantidos. %1").arg(motivo));
+    }
+    if (progresso)
+        progresso(100);
+    return {true, {}};
+}
+
+} // namespace copia

@@ -1,0 +1,42 @@
+#pragma once
+// Backup and restore of the evaluation database as ordinary zip archives
+// holding the database file by name, without folders.
+//
+// A backup archives a compacted, consistent copy taken from the open
+// database (VACUUM INTO): the live file is never copied while a write may be
+// under way and is never closed. The archive is written under a temporary
+// name, read back and checked, and only then takes the chosen name, so a
+// full disk or a failure leaves no half archive behind.
+//
+// A restore extracts the database into a temporary file first and checks it
+// (an archive of this program, a database of this program and version, an
+// integrity check); only then the live file is replaced, and put back if the
+// restored one will not open. Entries that are not database files are never
+// extracted. A damaged or foreign archive never touches the current data.
+
+#include <QString>
+
+#include <functional>
+
+class Tfdados;
+
+namespace copia {
+
+struct Resultado {
+    bool Ok = false;
+    QString Erro; // why, in Portuguese, when not Ok
+};
+
+// Progress of a long step, 0 to 100.
+using Progresso = std::function<void(int)>;
+
+// The checks a chosen archive name must pass before anything is touched:
+// an empty text when it may be written, else the message for the user
+// ("Caminho não encontrado ou inválido!", or the name and its ".zip"
+// extension, compared case-sensitively).
+QString ConfereDestino(const QString &arquivoZip);
+
+Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso = {});
+Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso = {});
+
+} // namespace copia

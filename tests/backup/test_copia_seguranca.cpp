@@ -1,0 +1,290 @@
+// Backup and restore of the database as zip archives: round trips, the
+// checks made before anything is touched, and archives that must never
+// replace the current data (damaged, foreign, a full disk).
+
+#include "CopiaSeguranca.h"
+#include "EsquemaBanco.h"
+#include "Tfdados.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+#include <zip.h>
+
+namespace {
+
+// Writes a zip holding the given entries (name → bytes).
+bool ZipCom(const QString &caminho, const QList<QPair<QByteArray, QByteArray>> &entradas)
+{
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!z)
+        return false;
+    QList<QByteArray> guardados; // libzip reads the buffers at close
+    for (const auto &[nome, dados] : entradas) {
+        guardados << dados;
+        zip_source_t *fonte = zip_source_buffer(z, guardados.last().constData(), zip_uint64_t(dados.size()), 0);
+        if (zip_file_add(z, nome.constData(), fonte, ZIP_FL_OVERWRITE) < 0)
+            return false;
+    }
+    return zip_close(z) == 0;
+}
+
+} // namespace
+
+class TesteCopiaSeguranca : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void aChosenNameIsCheckedBeforeAnythingIsTouched_data();
+    void aChosenNameIsCheckedBeforeAnythingIsTouched();
+    void aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles();
+    void aBackupReplacesAnOlderArchiveOfTheSameName();
+    void archivesThatAreNotOurDatabaseNeverReplaceIt_data();
+    void archivesThatAreNotOurDatabaseNeverReplaceIt();
+    void aDiskThatFillsUpLeavesNoArchiveAndTheDatabaseIntact();
+    void theCommandLineBacksUpAndRestoresWithTheSameChecks();
+
+private:
+    QString Banco() const { return m_pasta->filePath(Tfdados::NomeArquivo); }
+    void Avaliacao(int numero, const QString &nome);
+    QStringList Avaliados() const;
+
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    std::unique_ptr<Tfdados> m_dados;
+};
+
+void TesteCopiaSeguranca::init()
+{
+    m_pasta = std::make_unique<QTemporaryDir>();
+    QString erro;
+    QVERIFY2(esquema::CriaBanco(Banco(), &erro), qPrintable(erro));
+    m_dados = std::make_unique<Tfdados>(m_pasta->path());
+    QVERIFY(m_dados->BancoOK());
+}
+
+void TesteCopiaSeguranca::cleanup()
+{
+    m_dados.reset();
+    m_pasta.reset();
+}
+
+void TesteCopiaSeguranca::Avaliacao(int numero, const QString &nome)
+{
+    GravacaoAvaliacao gravacao(*m_dados);
+    Registro cabecalho = GravacaoAvaliacao::NovoCabecalho();
+    cabecalho.Define("Avaliacao", numero);
+    cabecalho.Define("Avaliado", nome);
+    QVERIFY(gravacao.Cabecalho(cabecalho));
+    Registro amostra = GravacaoAvaliacao::NovaAmostra();
+    for (int i = 1; i <= 2000; ++i) {
+        amostra.Define("Avaliacao", numero);
+        amostra.Define("Am_Geral", i);
+        amostra.Define("KGF", i / 7.0);
+        QVERIFY(gravacao.Amostra(amostra));
+    }
+    QVERIFY(gravacao.Confirma());
+}
+
+QStringList TesteCopiaSeguranca::Avaliados() const
+{
+    QStringList nomes;
+    for (const QVariant &v : m_dados->Valores(QStringLiteral("TBresultados"), QStringLiteral("Avaliado")))
+        nomes << v.toString();
+    return nomes;
+}
+
+void TesteCopiaSeguranca::aChosenNameIsCheckedBeforeAnythingIsTouched_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("erro");
+    const QString invalido = QStringLiteral("Nome de arquivo inválido!\rArquivo deve ter extensão .zip");
+    QTest::newRow("a plain zip name") << "Vyrax-121226.zip" << "";
+    QTest::newRow("upper-case extension") << "Vyrax-121226.ZIP" << invalido;
+    QTest::newRow("no extension") << "Vyrax-121226" << invalido;
+    QTest::newRow("only the extension") << ".zip" << invalido;
+    QTest::newRow("a folder that does not exist") << "nao-existe/Vyrax.zip" << "Caminho não encontrado ou inválido!";
+    QTest::newRow("nothing chosen") << "" << "Caminho não encontrado ou inválido!";
+}
+
+void TesteCopiaSeguranca::aChosenNameIsCheckedBeforeAnythingIsTouched()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, erro);
+    const QString caminho = nome.isEmpty() ? nome : m_pasta->filePath(nome);
+    QCOMPARE(copia::ConfereDestino(caminho), erro);
+    if (erro.isEmpty())
+        return;
+    const copia::Resultado r = copia::FazBackup(*m_dados, caminho);
+    QVERIFY(!r.Ok);
+    QCOMPARE(r.Erro, erro);
+    QVERIFY(m_dados->BancoOK());
+    QVERIFY(!QFileInfo::exists(caminho));
+}
+
+void TesteCopiaSeguranca::aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles()
+{
+    Avaliacao(1, QStringLiteral("ANA"));
+    Avaliacao(2, QStringLiteral("BRUNO"));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    int passos = 0;
+    const copia::Resultado feito = copia::FazBackup(*m_dados, arquivo, [&passos](int) { ++passos; });
+    QVERIFY2(feito.Ok, qPrintable(feito.Erro));
+    QVERIFY(passos > 0);
+    QVERIFY(m_dados->BancoOK());
+
+    // The archive is an ordinary zip with the database by name, nothing else.
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
+    QVERIFY(z);
+    QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(1));
+    QCOMPARE(QString::fromUtf8(zip_get_name(z, 0, 0)), QStringLiteral("vyrax.db"));
+    zip_close(z);
+
+    // Later work is undone by the restore; a file beside the database stays.
+    Avaliacao(3, QStringLiteral("CARLA"));
+    QVERIFY(m_dados->ExcluiAvaliacao(1));
+    QFile outro(m_pasta->filePath(QStringLiteral("notas.txt")));
+    QVERIFY(outro.open(QIODevice::WriteOnly));
+    outro.write("fica");
+    outro.close();
+    QCOMPARE(Avaliados(), (QStringList{"BRUNO", "CARLA"}));
+
+    const copia::Resultado restaurado = copia::RestauraBackup(*m_dados, arquivo);
+    QVERIFY2(restaurado.Ok, qPrintable(restaurado.Erro));
+    QVERIFY(m_dados->BancoOK());
+    QCOMPARE(Avaliados(), (QStringList{"ANA", "BRUNO"}));
+    QCOMPARE(m_dados->NumeroRegistros(QStringLiteral("TBdados")), 4000);
+    QVERIFY(QFile::exists(outro.fileName()));
+    // Nothing of the work is left beside the database.
+    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+void TesteCopiaSeguranca::aBackupReplacesAnOlderArchiveOfTheSameName()
+{
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    QVERIFY(ZipCom(arquivo, {{"velho.txt", "x"}}));
+    Avaliacao(1, QStringLiteral("ANA"));
+    QVERIFY(copia::FazBackup(*m_dados, arquivo).Ok);
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+    QVERIFY(z);
+    QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(1));
+    zip_close(z);
+}
+
+void TesteCopiaSeguranca::archivesThatAreNotOurDatabaseNeverReplaceIt_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("a truncated archive") << "truncado" << "não é um arquivo zip válido";
+    QTest::newRow("a zip of unrelated files") << "alheio" << "não contém um Banco de Dados";
+    QTest::newRow("another program's database under our name") << "outro banco" << "não pode ser usado";
+    QTest::newRow("a text file named like a database") << "texto" << "não pode ser usado";
+    QTest::newRow("an entry that climbs out of the folder") << "fuga" << "não contém um Banco de Dados";
+    QTest::newRow("a file that does not exist") << "ausente" << "Arquivo não encontrado!";
+}
+
+void TesteCopiaSeguranca::archivesThatAreNotOurDatabaseNeverReplaceIt()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, erro);
+    Avaliacao(1, QStringLiteral("ANA"));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    if (caso == QLatin1String("truncado")) {
+        QVERIFY(copia::FazBackup(*m_dados, arquivo).Ok);
+        QFile f(arquivo);
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (caso == QLatin1String("alheio")) {
+        QVERIFY(ZipCom(arquivo, {{"foto.jpg", "\xFF\xD8 nada"}, {"leia.txt", "ola"}}));
+    } else if (caso == QLatin1String("outro banco")) {
+        QTemporaryDir outro;
+        const QString caminho = outro.filePath(QStringLiteral("x.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+            db.setDatabaseName(caminho);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (a)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(ZipCom(arquivo, {{"vyrax.db", f.readAll()}}));
+    } else if (caso == QLatin1String("texto")) {
+        QVERIFY(ZipCom(arquivo, {{"vyrax.db", "isto não é um banco"}}));
+    } else if (caso == QLatin1String("fuga")) {
+        QVERIFY(ZipCom(arquivo, {{"../vyrax.db", "x"}}));
+    }
+
+    const copia::Resultado r = copia::RestauraBackup(*m_dados, arquivo);
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Erro.contains(erro), qPrintable(r.Erro));
+    QVERIFY(m_dados->BancoOK());
+    QCOMPARE(Avaliados(), QStringList{"ANA"});
+    QVERIFY(!QFile::exists(QDir(m_pasta->path()).filePath(QStringLiteral("../vyrax.db"))));
+}
+
+void TesteCopiaSeguranca::aDiskThatFillsUpLeavesNoArchiveAndTheDatabaseIntact()
+{
+    for (int i = 1; i <= 20; ++i)
+        Avaliacao(i, QStringLiteral("ATLETA %1").arg(i));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+
+    // A file size limit stands in for a full disk: writes past it fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const copia::Resultado r = copia::FazBackup(*m_dados, arquivo);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &antes), 0);
+
+    QVERIFY(!r.Ok);
+    QVERIFY(!QFile::exists(arquivo));
+    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vyrax.db"});
+    QVERIFY(m_dados->BancoOK());
+    QCOMPARE(Avaliados().size(), 20);
+    QCOMPARE(m_dados->Consulta(QStringLiteral("PRAGMA integrity_check")).value(0).value(0).toString(),
+             QStringLiteral("ok"));
+}
+
+void TesteCopiaSeguranca::theCommandLineBacksUpAndRestoresWithTheSameChecks()
+{
+    Avaliacao(1, QStringLiteral("ANA"));
+    m_dados.reset();
+    const auto executa = [](const QStringList &argumentos) {
+        QProcess p;
+        p.start(QStringLiteral(VYRAX_CLI), argumentos);
+        p.waitForFinished(30000);
+        return p.exitCode();
+    };
+    const QString arquivo = m_pasta->filePath(QStringLiteral("noite.zip"));
+    QCOMPARE(executa({"backup", "--banco", Banco(), "--saida", arquivo}), 0);
+    QVERIFY(QFile::exists(arquivo));
+    QCOMPARE(executa({"backup", "--banco", Banco(), "--saida", m_pasta->filePath("noite.ZIP")}), 2);
+    QCOMPARE(executa({"backup", "--banco", Banco()}), 2);
+
+    {
+        Tfdados dados(m_pasta->path());
+        QVERIFY(dados.ExcluiAvaliacao(1));
+    }
+    QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", m_pasta->filePath("nada.zip")}), 1);
+    QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", arquivo}), 0);
+    m_dados = std::make_unique<Tfdados>(m_pasta->path());
+    QCOMPARE(Avaliados(), QStringList{"ANA"});
+}
+
+QTEST_MAIN(TesteCopiaSeguranca)
+#include "test_copia_seguranca.moc"
