@@ -1,7 +1,6 @@
 #include "Tfbackup.h"
 #include "ui_Tfbackup.h"
 
-#include "Arte.h"
 #include "CopiaSeguranca.h"
 #include "Janelas.h"
 #include "Mensagens.h"
@@ -10,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QStyle>
 
 namespace {
 
@@ -26,7 +26,7 @@ Tfbackup::Tfbackup(Tfdados &dados, Mensagens &mensagens, std::function<void()> b
     setFixedSize(382, 140);
     PintaCorJanela(this);
     ui->cpCaminho->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
-    ui->btAbrir->setIcon(arte::Figura(QStringLiteral("backup"), QSize(20, 20)));
+    ui->btAbrir->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->AbMeter1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: navy; }"));
     QDir().mkpath(m_pastaBackups);
 
