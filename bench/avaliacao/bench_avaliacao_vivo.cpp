@@ -8,6 +8,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "TempoCpu.h"
 #include "AvaliacaoPrincipal.h"
 #include "EnlaceSimulado.h"
 #include "EsquemaBanco.h"
@@ -32,13 +33,6 @@
 #include <cstdio>
 
 namespace {
-
-double SegundosCpu()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
 
 // Answers the start windows as a user would.
 void Responde()
@@ -157,7 +151,7 @@ int main(int argc, char *argv[])
     });
     coracao.start(1);
 
-    const double cpuInicio = SegundosCpu();
+    const double cpuInicio = TempoCpuProcesso();
     QElapsedTimer relogio;
     relogio.start();
     QEventLoop laco;
@@ -171,7 +165,7 @@ int main(int argc, char *argv[])
         if (avaliacao->EmAndamento() || parede > 0)
             return;
         parede = relogio.elapsed() / 1000.0;
-        cpu = SegundosCpu() - cpuInicio;
+        cpu = TempoCpuProcesso() - cpuInicio;
         coracao.stop();
     });
     vigia.start(5);

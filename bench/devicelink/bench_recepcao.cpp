@@ -5,6 +5,7 @@
 //     from the simulator program on a simulated port.
 // Usage: bench_devicelink [seconds of each part, default 10]
 
+#include "TempoCpu.h"
 #include "TiposFuncoes.h"
 #include "untProtocolo.h"
 
@@ -22,13 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-double TempoCpu()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
-}
 
 void Vazao(int segundos)
 {
@@ -67,7 +61,7 @@ void Vazao(int segundos)
     long long quadros = 0, falhas = 0;
     QElapsedTimer relogio;
     relogio.start();
-    const double cpu0 = TempoCpu();
+    const double cpu0 = TempoCpuProcesso();
     while (relogio.elapsed() < segundos * 1000LL) {
         TQuadro quadro{};
         if (RecebeQuadro(porta, quadro, 0, 50) && quadro[PosFuncao] == FuncaoLer)
@@ -76,7 +70,7 @@ void Vazao(int segundos)
             ++falhas;
     }
     const double decorrido = relogio.elapsed() / 1000.0;
-    const double cpu = TempoCpu() - cpu0;
+    const double cpu = TempoCpuProcesso() - cpu0;
     parar = true;
     escritor.join();
     close(mestre);
@@ -108,13 +102,13 @@ void Fluxo600Hz(int segundos)
     long long amostras = 0;
     QElapsedTimer relogio;
     relogio.start();
-    const double cpu0 = TempoCpu();
+    const double cpu0 = TempoCpuProcesso();
     // As the acquisition idle handler reads: one frame per call, 50 ms at most.
     while (relogio.elapsed() < segundos * 1000LL)
         if (RecebeQuadro(porta, quadro, 0, 50) && quadro[PosFuncao] == FuncaoLer)
             ++amostras;
     const double decorrido = relogio.elapsed() / 1000.0;
-    const double cpu = TempoCpu() - cpu0;
+    const double cpu = TempoCpuProcesso() - cpu0;
     FechaPorta(porta);
     simulador.write("sair\n");
     simulador.waitForFinished(3000);

@@ -3,6 +3,7 @@
 // 600 points a second, with the sliding two-second curve and with a curve
 // that keeps every point. Usage: bench_grafico [seconds of live feed, 10].
 
+#include "TempoCpu.h"
 #include "WidgetGrafico.h"
 
 #include <QApplication>
@@ -25,14 +26,6 @@ double CpuDaLinha()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// User plus system time of the whole process, every thread Qt started included.
-double CpuDoProcesso()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
 }
 
 QColor CorDaAmostra(double f)
@@ -123,11 +116,11 @@ void AoVivo(double segundos, bool deslizante, int pontosPorVez)
     QCoreApplication::processEvents();
     QElapsedTimer relogio;
     relogio.start();
-    const double cpuAntes = CpuDoProcesso();
+    const double cpuAntes = TempoCpuProcesso();
     alimentador.start(pontosPorVez * 1000 / 600);
     QTimer::singleShot(int(segundos * 1000), qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
-    const double cpu = CpuDoProcesso() - cpuAntes;
+    const double cpu = TempoCpuProcesso() - cpuAntes;
     const double parede = relogio.elapsed() / 1e3;
     std::printf("live window, %s, %d points every %d ms, %ld points in %.1f s: %d repaints, %.2f %% of one core "
                 "(target < 5 %%)\n",
