@@ -188,32 +188,38 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
         return Falha(ErroProtocolo, ErroTimeout);
     TBlockSerial &linha = *porta;
 
-    // Noise before the start byte is skipped, but only for as long as the
-    // time-out: a line that only carries garbage must not hold the caller.
+    // One deadline for the whole frame: noise before the start byte is
+    // skipped and a trickling frame is waited for, but only until then, so a
+    // read of 50 ms returns after about 50 ms whatever the line carries.
     const auto prazo = Relogio::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    const auto recebe = [&linha, prazo](std::uint8_t &byte) {
         const auto falta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
-        const std::uint8_t byte = linha.RecvByte(int(std::max<long long>(falta, 0)));
-        if (linha.LastError() != 0)
+        if (falta <= 0 && linha.WaitingData() == 0)
+            return false;
+        byte = linha.RecvByte(int(std::max<long long>(falta, 0)));
+        return linha.LastError() == 0;
+    };
+    for (std::uint8_t byte = 0;;) {
+        if (!recebe(byte))
             return Falha(ErroProtocolo, ErroTimeout);
         if (byte == InicioQuadro)
             break;
-    }
-    quadro[0] = InicioQuadro;
-    for (int i = 1; i <= PosTamanho; ++i) {
-        quadro[i] = linha.RecvByte(timeoutMs);
-        if (linha.LastError() != 0)
+        if (Relogio::now() >= prazo)
             return Falha(ErroProtocolo, ErroTimeout);
     }
+    quadro[0] = InicioQuadro;
+    for (int i = 1; i <= PosTamanho; ++i)
+        if (!recebe(quadro[i]))
+            return Falha(ErroProtocolo, ErroTimeout);
 
-    // Payload, checksum and end. Once a byte fails to come the rest would
-    // only time out as well: the missing positions stay 0 and the checksum
+    // Payload, checksum and end. Once a byte fails to come in time the rest
+    // would not come either: the missing positions stay 0 and the checksum
     // test rejects the frame. A length byte past the buffer: the excess is
     // read and dropped so the stream stays in step, and the frame fails.
     const std::size_t tamanho = std::size_t(quadro[PosTamanho]) + TamanhoMoldura;
     for (std::size_t i = PosDados; i < tamanho; ++i) {
-        const std::uint8_t byte = linha.RecvByte(timeoutMs);
-        if (linha.LastError() != 0) {
+        std::uint8_t byte = 0;
+        if (!recebe(byte)) {
             std::fill(quadro.begin() + std::ptrdiff_t(std::min(i, quadro.size())),
                       quadro.begin() + std::ptrdiff_t(std::min(tamanho, quadro.size())), 0);
             break;
@@ -318,13 +324,18 @@ bool RecebeQuadro(const TPorta &porta, TQuadroCurto &quadro, int tamanho, std::u
         return Falha(ErroProtocolo, ErroTimeout);
     TBlockSerial &linha = *porta;
 
+    // One deadline for the whole read, the dropped excess included.
+    const auto prazo = Relogio::now() + std::chrono::milliseconds(timeoutMs);
+    const auto restante = [prazo] {
+        return int(std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count(), 0));
+    };
     const int cabem = std::clamp(tamanho, 0, int(quadro.size()));
     linha.RecvBufferEx(quadro.data(), cabem, timeoutMs);
     const bool erroLinha = linha.LastError() != 0;
     if (tamanho > cabem && !erroLinha) {
         std::array<std::uint8_t, 256> excesso{};
         for (int falta = tamanho - cabem; falta > 0 && linha.LastError() == 0;)
-            falta -= linha.RecvBufferEx(excesso.data(), std::min(falta, int(excesso.size())), timeoutMs);
+            falta -= linha.RecvBufferEx(excesso.data(), std::min(falta, int(excesso.size())), restante());
     }
     if (erroLinha && funcaoEsperada != 0)
         return Falha(ErroProtocolo, ErroTimeout);

@@ -1,5 +1,7 @@
 // Frame protocol of both revisions, over a real pseudo-terminal.
 
+#include <thread>
+#include <atomic>
 #include "Auxiliares.h"
 #include "TiposFuncoes.h"
 #include "untProtocolo.h"
@@ -159,6 +161,52 @@ TEST_F(Recepcao, MainReceiverDropsAnOverlongFrameAndStaysInStep)
     EXPECT_EQ(memoria.guarda, (std::array<std::uint8_t, 64>{}));
     EXPECT_TRUE(RecebeQuadro(porta, memoria.quadro, FuncaoLer, 100, &erro));
     EXPECT_EQ(ValorAmostra(memoria.quadro.data()), 1u);
+}
+
+// A read ends about when its time-out says, whatever arrives: a line that
+// keeps carrying noise, or a frame that trickles in one byte at a time.
+// The bounds are wide (the point is a few hundred milliseconds, not several
+// seconds) so a busy machine does not fail them.
+TEST_F(Recepcao, EveryReadEndsNearItsTimeOutWhateverArrives)
+{
+    using namespace std::chrono;
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+        int intervaloMs; // between writes of the feeder
+        bool ferramenta;
+    };
+    const Caso casos[] = {
+        {"endless noise, main revision", QByteArray(64, '\x55'), 1, false},
+        {"a long frame one byte at a time, main revision", Bytes("0A C0 D0 04 FF") + QByteArray(300, '\x01'), 40, false},
+        {"a long frame one byte at a time, tool revision", Bytes("0A C0 D0 04 FF") + QByteArray(300, '\x01'), 40, true},
+    };
+    for (const Caso &caso : casos) {
+        LimpaBuffers(porta);
+        std::atomic<bool> para = false;
+        std::thread alimentador([&] {
+            for (int i = 0; !para; i = (i + 1) % int(caso.bytes.size())) {
+                pty.Escreve(caso.intervaloMs > 1 ? caso.bytes.mid(i, 1) : caso.bytes);
+                std::this_thread::sleep_for(milliseconds(caso.intervaloMs));
+            }
+        });
+        const auto inicio = steady_clock::now();
+        int erro = 99;
+        bool aceito = true;
+        if (caso.ferramenta) {
+            TQuadroCurto curto{};
+            aceito = ferramenta::RecebeQuadro(porta, curto, 262, 50, 4, &erro);
+        } else {
+            TQuadro quadro{};
+            aceito = RecebeQuadro(porta, quadro, 0, 50, &erro);
+        }
+        const auto passados = duration_cast<milliseconds>(steady_clock::now() - inicio).count();
+        para = true;
+        alimentador.join();
+        EXPECT_FALSE(aceito) << caso.nome;
+        EXPECT_NE(erro, ErroNenhum) << caso.nome;
+        EXPECT_LT(passados, 400) << caso.nome;
+    }
 }
 
 struct CasoFerramenta {
