@@ -30,6 +30,8 @@ packages=(
   fonts-dejavu-core
   poppler-utils
   alsa-utils
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()
