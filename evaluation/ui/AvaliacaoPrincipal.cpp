@@ -318,6 +318,7 @@ void AvaliacaoPrincipal::SalvaAvaliacao(const FimAvaliacao &fim)
 {
     m_fim = fim;
     m_emAndamento = false;
+    emit AquisicaoEncerrada();
     QTimer::singleShot(0, this, &AvaliacaoPrincipal::Salva);
 }
 

@@ -68,6 +68,8 @@ public:
     void SalvaAvaliacao(const FimAvaliacao &fim) override;
 
 signals:
+    // The test has ended and acquisition stopped; the save comes next.
+    void AquisicaoEncerrada();
     // The evaluation is over and the main window is idle again (saved or not).
     void AvaliacaoTerminada();
 

@@ -1,0 +1,67 @@
+// Soak: one evaluation at 600 Hz from the main window until the sample table
+// is full (144000 samples, four minutes), saved. The simulator's readings
+// count its frames, so the stored forces tell whether every frame reached
+// the table once and in order. Checks, and exits 1 when one fails:
+//  - every sample follows the one before by exactly one frame;
+//  - the longest stall of the window thread stayed under 100 ms;
+//  - the saved rows are the engine's records.
+//
+//   soak_avaliacao [seconds]     default: until the table is full
+//
+// With a number of seconds the test ends by its duration instead (the
+// shortened soak).
+
+#include "Bancada.h"
+
+#include <QVariant>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int segundos = argc > 1 ? std::atoi(argv[1]) : 0;
+    const bool cheia = segundos <= 0;
+
+    Bancada bancada({{"Frequencia", "600"}, {"DuracaoTeste", cheia ? QStringLiteral("600") : QString::number(segundos)},
+                     {"SemPeso", "0"}, {"IndiceCorrecao", "1"}, {"IniciaLateral", "Direita"}, {"LateralContraria", ""},
+                     {"IniciaContracao", "FLEXAO"}, {"ContracaoContraria", ""}, {"LSequencial", "1"},
+                     {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}, {"STeste", "TC"}, {"Grafico", "1"},
+                     {"GraficoEstatico", "0"}},
+                    {QStringLiteral("--perfil"), QStringLiteral("sequencia")});
+    bancada.mensagens.Responde(Botao::Ok);  // the limit or duration notice
+    bancada.mensagens.Responde(Botao::Yes); // "Salvar esta Avaliação?"
+    bancada.mensagens.Responde(Botao::Ok);  // saved
+    if (!bancada.Inicia())
+        return 1;
+    if (!bancada.Espera((cheia ? 300 : segundos + 60) * 1000)) {
+        std::fprintf(stderr, "a avaliação não terminou\n");
+        return 1;
+    }
+
+    const MotorAvaliacao &motor = bancada.avaliacao->Motor().motor;
+    const int amostras = motor.NumAmostras();
+    const QVariantList kgf = bancada.dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
+                                                     {QStringLiteral("Am_Geral")});
+    int foraDeOrdem = 0;
+    int diferentes = 0;
+    for (int i = 0; i < amostras && i < kgf.size(); ++i) {
+        if (i > 0 && kgf.at(i).toDouble() != kgf.at(i - 1).toDouble() + 1)
+            ++foraDeOrdem;
+        if (kgf.at(i).toDouble() != motor.Amostras()[std::size_t(i)].KGF)
+            ++diferentes;
+    }
+    const bool linhasCertas = kgf.size() == amostras + 1;
+    const bool paradaCerta = bancada.MaiorParadaMs() < 100;
+    std::printf("soak: %d amostras em %.1f s (%s)\n", amostras, bancada.SegundosAquisicao,
+                cheia ? "até a tabela encher" : "pela duração");
+    std::printf("  quadros fora de ordem, perdidos ou repetidos: %d\n", foraDeOrdem);
+    std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(kgf.size()),
+                amostras + 1, diferentes);
+    std::printf("  maior parada da janela: %.1f ms (meta < 100 ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
+                bancada.MaiorParadaEm());
+    const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
+                    && (!cheia || amostras == LimiteAmostras);
+    std::printf("%s\n", ok ? "soak: OK" : "soak: FALHOU");
+    return ok ? 0 : 1;
+}
