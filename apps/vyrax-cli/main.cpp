@@ -11,7 +11,8 @@ namespace {
 void uso()
 {
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
-                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n";
+                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
+                        << UsoExport << '\n';
 }
 
 } // namespace
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
         return ComandoReplay(argumentos);
     if (comando == QLatin1String("grafico"))
         return ComandoGrafico(argumentos);
+    if (comando == QLatin1String("export"))
+        return ComandoExport(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;
