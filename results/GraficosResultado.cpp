@@ -65,6 +65,7 @@ void PreparaGraficoAmostras(grafico::Grafico &g)
     s.DefineEspessura(2);
     s.DefineTitulo(QStringLiteral(" "));
     g.DefineLegenda(false);
+    g.EixoX.Formato = QStringLiteral("#,##0"); // sample numbers
     g.EixoY.Formato = QStringLiteral("#,##0.000");
     g.EixoYAutomatico();
     g.DefineFundo(Qt::white);
@@ -132,6 +133,7 @@ Sobreposicao::Sobreposicao()
             serie.DefineEspessura(2);
         }
         g->DefineLegenda(true);
+        g->EixoX.Formato = QStringLiteral("#,##0");
         g->EixoY.Formato = QStringLiteral("#,##0.000");
     }
     Reinicia(15);
@@ -292,6 +294,7 @@ void PreparaGraficoBarras(grafico::Grafico &g)
     for (int s = 1; s <= 4; ++s)
         g.NovaSerie(grafico::TipoSerie::Barras).DefineTitulo(QStringLiteral(" "));
     g.DefineLegenda(true);
+    g.EixoX.Formato = QStringLiteral("#,##0"); // bar numbers
     g.EixoYAutomatico();
     g.DefineFundo(Qt::white);
 }

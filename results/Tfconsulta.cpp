@@ -38,10 +38,11 @@ const QColor FundoOrdenado{224, 224, 224};
 // comma (three decimals where the field says so) and a text colour per row.
 class ProxyGrade : public QIdentityProxyModel {
 public:
-    ProxyGrade(QStringList titulos, QList<int> tresCasas, std::function<QColor(int)> cor, QObject *pai)
-        : QIdentityProxyModel(pai), m_titulos(std::move(titulos)), m_tresCasas(std::move(tresCasas)),
+    ProxyGrade(QAbstractItemModel *fonte, QStringList titulos, QList<int> tresCasas, std::function<QColor(int)> cor)
+        : QIdentityProxyModel(fonte), m_titulos(std::move(titulos)), m_tresCasas(std::move(tresCasas)),
           m_cor(std::move(cor))
     {
+        setSourceModel(fonte);
     }
     QVariant data(const QModelIndex &indice, int papel) const override
     {
@@ -121,21 +122,21 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
 
     TabelaDados &resultados = m_dados.TBresultados();
     m_mestre = new ModeloTabela(m_dados, QStringLiteral("TBresultados"), CamposMestre, this);
-    ui->GridMestre->setModel(new ProxyGrade(TitulosMestre, {}, [this](int linha) {
+    ui->GridMestre->setModel(new ProxyGrade(m_mestre, TitulosMestre, {}, [this](int linha) {
         return m_mestre->Linha(linha).Valor(QStringLiteral("Avaliacao")).toLongLong() % 2 ? Marinho : Verde;
-    }, this));
+    }));
     ui->GridMestre->horizontalHeader()->setDefaultSectionSize(100);
     ui->GridMestre->horizontalHeader()->resizeSection(CamposMestre.indexOf("Obs"), 1000);
     ui->GridMestre->verticalHeader()->hide();
 
     m_amostras = new ModeloTabela(m_dados, QStringLiteral("TBdados"), CamposAmostras, this);
     m_amostras->SegueMestre(resultados);
-    ui->GridDados->setModel(new ProxyGrade(TitulosAmostras, {1, 2, 3, 4, 5, 6, 7, 8}, [this](int linha) {
+    ui->GridDados->setModel(new ProxyGrade(m_amostras, TitulosAmostras, {1, 2, 3, 4, 5, 6, 7, 8}, [this](int linha) {
         const Registro r = m_amostras->Linha(linha);
         if (r.Valor(QStringLiteral("Intervalo")).toDouble() != 0)
             return Vermelho;
         return r.Valor(QStringLiteral("Pulso")).toString() == QLatin1String("P") ? Verde : Marinho;
-    }, this));
+    }));
     ui->GridDados->setColumnHidden(CamposAmostras.indexOf("Pulso"), true);
     ui->GridDados->setColumnHidden(CamposAmostras.indexOf("Intervalo"), true);
     ui->GridDados->verticalHeader()->hide();
