@@ -9,6 +9,10 @@ int ComandoReplay(const QStringList &argumentos);
 int ComandoBackup(const QStringList &argumentos);
 int ComandoRestore(const QStringList &argumentos);
 int ComandoGrafico(const QStringList &argumentos);
+int ComandoExport(const QStringList &argumentos);
+
+// The export's synopsis.
+inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
 
 // The replay's synopsis, after the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =

@@ -11,8 +11,9 @@ namespace {
 void uso()
 {
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
-                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)"
-                           "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
+                        << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
+                        << UsoExport
+                        << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
                            "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
 }
 
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
         return ComandoBackup(argumentos);
     if (comando == QLatin1String("restore"))
         return ComandoRestore(argumentos);
+    if (comando == QLatin1String("export"))
+        return ComandoExport(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;

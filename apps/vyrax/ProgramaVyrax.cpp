@@ -2,6 +2,7 @@
 
 #include "AvaliacaoPrincipal.h"
 #include "LigaCadastros.h"
+#include "LigaResultados.h"
 #include "Tfbackup.h"
 #include "Tfdados.h"
 
@@ -64,8 +65,10 @@ bool ProgramaVyrax::Inicia()
                                           [&principal] { principal.Contadores().BackupFeito(); }, pai);
     });
     // Owned by the window: it lives as long as the panels it draws on.
-    new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao(),
-                           QCoreApplication::applicationDirPath());
+    LigaResultados(principal, *principal.ModuloDados(), m_mensagens);
+    auto *avaliacao = new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens,
+                                             m_supervisao->Supervisao(), QCoreApplication::applicationDirPath());
+    avaliacao->DefineJanelaGraficos([this](QWidget *pai) { AbreConfGrafico(m_mensagens, pai); });
     principal.showMaximized();
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     // running acquisition. Every exit leaves the main window usable.
     void IniciaAvaliacao();
     void MenuContinuoClick();
+    // What the new-evaluation window's "&Gráfico" opens (the chart settings), over that window.
+    void DefineJanelaGraficos(std::function<void(QWidget *)> abre) { m_abreGraficos = std::move(abre); }
     void MenuIntermitenteClick();
 
     bool EmAndamento() const { return m_emAndamento; }
@@ -105,4 +108,5 @@ private:
     QElapsedTimer m_ritmo;
     qint64 m_demoEntregues = 0;
     int m_ultimaSalva = 0;
+    std::function<void(QWidget *)> m_abreGraficos;
 };

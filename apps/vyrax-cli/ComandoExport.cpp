@@ -1,0 +1,59 @@
+// vyrax-cli export: writes a stored evaluation as the browser's export
+// buttons do, byte for byte, for batch work.
+
+#include "Comandos.h"
+
+#include "Exportacao.h"
+#include "Tfdados.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTextStream>
+
+namespace {
+
+int Uso()
+{
+    QTextStream(stderr) << "uso: " << UsoExport << '\n';
+    return 2;
+}
+
+} // namespace
+
+int ComandoExport(const QStringList &argumentos)
+{
+    QMap<QString, QString> opcoes;
+    for (int i = 0; i < argumentos.size(); i += 2) {
+        const QString nome = argumentos[i];
+        if (i + 1 >= argumentos.size() || opcoes.contains(nome)
+            || !QStringList{"--banco", "--avaliacao", "--formato", "--saida"}.contains(nome))
+            return Uso();
+        opcoes[nome] = argumentos[i + 1];
+    }
+    if (opcoes.size() != 4)
+        return Uso();
+    bool numero = false;
+    const int avaliacao = opcoes["--avaliacao"].toInt(&numero);
+    const QString formato = opcoes["--formato"];
+    if (!numero || (formato != QLatin1String("csv") && formato != QLatin1String("txt")) || opcoes["--saida"].isEmpty())
+        return Uso();
+
+    QTextStream erros(stderr);
+    if (!QFileInfo::exists(opcoes["--banco"])) {
+        erros << "vyrax-cli export: o banco " << opcoes["--banco"] << " não existe\n";
+        return 2;
+    }
+    Tfdados dados(Tfdados::Arquivo{opcoes["--banco"]});
+    if (!dados.BancoOK()) {
+        erros << "vyrax-cli export: " << dados.Erro() << '\n';
+        return 2;
+    }
+    QString erro;
+    const auto tipo = formato == QLatin1String("csv") ? resultados::FormatoExportacao::Csv
+                                                       : resultados::FormatoExportacao::Txt;
+    if (!resultados::ExportaArquivo(dados, avaliacao, tipo, opcoes["--saida"], &erro)) {
+        erros << "vyrax-cli export: " << erro << '\n';
+        return 1;
+    }
+    return 0;
+}

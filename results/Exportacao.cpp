@@ -1,0 +1,534 @@
+#include "Exportacao.h"
+
+#include "CamposAmostra.h"
+#include "ComandoSqlite.h"
+#include "Tfdados.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+#include <QSqlRecord>
+
+#include <charconv>
+#include <cmath>
+
+namespace resultados {
+
+namespace {
+
+// How a sample field is written in each file.
+enum class CelulaTxt { Inteiro, Texto, SeisCasas, TresCasas };
+
+struct ColunaExportada {
+    const char *Campo;
+    const char *TituloCsv;
+    bool CsvFormatado; // "0.000"; otherwise as stored
+    const char *CabecalhoTxt; // the header cell between the bars, blanks included
+    CelulaTxt Txt;
+};
+
+using C = CelulaTxt;
+constexpr ColunaExportada ColunasExportadas[] = {
+    {"Am_Geral", "Amostra Geral", false, "   Amostra Geral     ", C::Inteiro},
+    {"Am_Ciclo", "Amostra do Ciclo", false, "  Amostra do Ciclo    ", C::Inteiro},
+    {"Am_Contracao", "Amostra da Contração", false, " Amostra da Contração ", C::Inteiro},
+    {"Ciclo", "Ciclo", false, "        Ciclo         ", C::Inteiro},
+    {"Contracao_Numero", "Contração", false, "     Contração N      ", C::Inteiro},
+    {"Contracao_Texto", "Contração", false, "     Contração S      ", C::Texto},
+    {"Lateral", "Lateral", false, "       Lateral        ", C::Texto},
+    {"Intervalo", "Intervalo", false, "      Intervalo       ", C::Inteiro},
+    {"Contracao_Valida", "Contracao válida", false, "  Contrações válidas  ", C::Inteiro},
+    {"Angulo", "Angulo", false, "       Angulo         ", C::Texto},
+    {"Articulacao", "Articulação", false, "     Articulação      ", C::Texto},
+    {"Equipamento", "Transdutor", false, "     Transdutor       ", C::Texto},
+    {"Transdutor", "Ace´ssório", false, "      Acessório       ", C::Texto},
+    {"Tempo_Total", "Tempo total", false, "     Tempo total      ", C::SeisCasas},
+    {"Tempo_Amostra", "Tempo da amostra", false, "   Tempo da amostra   ", C::SeisCasas},
+    {"Tempo_Contracao", "Tempo da contração", false, "  Tempo da contração  ", C::SeisCasas},
+    {"Pulso", "Pulso", false, "        Pulso         ", C::Texto},
+    {"KGF", "Força (kgf)", true, "       F (kgf)        ", C::TresCasas},
+    {"KGF_MAX", "Força Max (kgf)", true, "      F Max (kgf)     ", C::TresCasas},
+    {"KGF_MED", "Força Med (kgf)", true, "      F Med (kgf)     ", C::TresCasas},
+    {"N", "Força (N)", true, "        F (N)         ", C::TresCasas},
+    {"N_MAX", "Força Max(N)", true, "      F Max (N)       ", C::TresCasas},
+    {"N_MED", "Força Med(N)", true, "      F Med (N)       ", C::TresCasas},
+    {"KGF/KG", "Força (kgf / kg)", true, "     F (kgf / kg)     ", C::TresCasas},
+    {"KGF/KG_MAX", "Força Max (kgf / kg)", true, "   F Max (kgf / kg)   ", C::TresCasas},
+    {"KGF/KG_MED", "Força Med (kgf / kg)", true, "   F Med (kgf / kg)   ", C::TresCasas},
+    {"N/KG", "Força (N / kg)", true, "      F (N / kg)      ", C::TresCasas},
+    {"N/KG_MAX", "Força Max(N / kg)", true, "    F Max (N / kg)    ", C::TresCasas},
+    {"N/KG_MED", "Força Med(N / kg)", true, "    F Med (N / kg)    ", C::TresCasas},
+    {"KGFM", "Torque (kgfm)", true, "       F (kgfm)       ", C::TresCasas},
+    {"KGFM_MAX", "Torque Max (kgfm)", true, "      F Max (kgfm)    ", C::TresCasas},
+    {"KGFM_MED", "Torque Med (kgfm)", true, "      F Med (kgfm)    ", C::TresCasas},
+    {"NM", "Torque (Nm)", true, "        F (Nm)        ", C::TresCasas},
+    {"NM_MAX", "Torque Max (Nm)", true, "      F Max (Nm)      ", C::TresCasas},
+    {"NM_MED", "Torque Med (Nm)", true, "      F Med (Nm)      ", C::TresCasas},
+    {"KGFM/KG", "Torque (kgfm / kg)", true, "     F (kgfm / kg)    ", C::TresCasas},
+    {"KGFM/KG_MAX", "Torque Max (kgfm / kg)", true, "   F Max (kgfm / kg)  ", C::TresCasas},
+    {"KGFM/KG_MED", "Torque Med (kgfm / kg)", true, "   F Med (kgfm / kg)  ", C::TresCasas},
+    {"NM/KG", "Torque (Nm / kg)", true, "     F (Nm / kg)      ", C::TresCasas},
+    {"NM/KG_MAX", "Torque Max (Nm / kg)", true, "    F Max (Nm /kg)    ", C::TresCasas},
+    {"NM/KG_MED", "Torque Med (Nm / kg)", true, "    F Med (Nm / kg)   ", C::TresCasas},
+    {"Amostra_Forca_Maxima", "Amostra força max", true, "    Amostra F max     ", C::Inteiro},
+    {"Tempo_Forca_Maxima", "Tempo força max (s)", true, "    Tempo F max (s)   ", C::SeisCasas},
+    {"Duracao_Contracao", "Duração contração (s)", true, " Duração contração (s)", C::Inteiro},
+};
+
+// The exported sample fields in the order of the field table, each with how it is written.
+struct ColunaLida {
+    const ColunaExportada *Exportada;
+    bool Texto; // a text field of TBdados
+};
+
+bool colunasAmostra(std::vector<ColunaLida> &colunas, QString *erro)
+{
+    const esquema::Tabela &tabela = *esquema::Procura(QStringLiteral("TBdados"));
+    for (const CampoAmostra &campo : CamposAmostra) {
+        if (!(campo.Usos & NaExportacao))
+            continue;
+        const ColunaExportada *achada = nullptr;
+        for (const ColunaExportada &c : ColunasExportadas)
+            if (qstrcmp(c.Campo, campo.Nome) == 0)
+                achada = &c;
+        const esquema::Campo *definicao = tabela.Procura(QLatin1String(campo.Nome));
+        if (!achada || !definicao) {
+            if (erro)
+                *erro = QStringLiteral("O campo %1 não tem formato de exportação.").arg(QLatin1String(campo.Nome));
+            return false;
+        }
+        colunas.push_back({achada, definicao->tipo == esquema::Tipo::Texto});
+    }
+    return true;
+}
+
+// Writes through a buffer into the device; the first refused write is kept.
+class Escrita {
+public:
+    explicit Escrita(QIODevice &saida) : m_saida(saida) { m_buffer.reserve(TamanhoBloco + 4096); }
+    void operator<<(const QByteArray &bytes) { m_buffer += bytes; }
+    void operator<<(const char *texto) { m_buffer += texto; }
+    void operator<<(char c) { m_buffer += c; }
+    void Texto(const QString &texto) { m_buffer += ParaWindows1252(texto); }
+    void Linha()
+    {
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= TamanhoBloco)
+            Esvazia();
+    }
+    bool Esvazia()
+    {
+        if (!m_falhou && !m_buffer.isEmpty() && m_saida.write(m_buffer) != m_buffer.size())
+            m_falhou = true;
+        m_buffer.clear();
+        return !m_falhou;
+    }
+    bool Falhou() const { return m_falhou; }
+    QString Erro() const { return m_saida.errorString(); }
+
+private:
+    static constexpr qsizetype TamanhoBloco = 1 << 20;
+    QIODevice &m_saida;
+    QByteArray m_buffer;
+    bool m_falhou = false;
+};
+
+// Rounds to the nearest whole number, halves to the even one (the
+// processor's default rounding).
+long long inteiro(double valor) { return std::llrint(valor); }
+
+QByteArray alinhado(const QByteArray &texto, int largura)
+{
+    return texto.size() >= largura ? texto : QByteArray(largura - texto.size(), ' ') + texto;
+}
+
+// The stored value of a field as the CSV writes it "as stored".
+QByteArray comoGuardado(const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+        return TextoCurto(valor.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QByteArray::number(valor.toLongLong());
+    case QMetaType::QDate:
+        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
+    default:
+        return ParaWindows1252(valor.toString());
+    }
+}
+
+bool falha(QString *erro, const QString &texto)
+{
+    if (erro)
+        *erro = texto;
+    return false;
+}
+
+// Texts of a column as Windows-1252, converted once per distinct value.
+class TextosColuna {
+public:
+    const QByteArray &Le(sqlite3_stmt *comando, int coluna)
+    {
+        const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(comando, coluna));
+        const QStringView lido(texto, texto ? sqlite3_column_bytes16(comando, coluna) / 2 : 0);
+        for (const auto &[original, convertido] : m_conhecidos)
+            if (original == lido)
+                return convertido;
+        m_conhecidos.emplace_back(lido.toString(), ParaWindows1252(lido));
+        return m_conhecidos.back().second;
+    }
+
+private:
+    std::vector<std::pair<QString, QByteArray>> m_conhecidos;
+};
+
+// Walks the evaluation's sample rows in table order, with the exported fields.
+class LeituraAmostras {
+public:
+    LeituraAmostras(Tfdados &dados, int avaliacao, const std::vector<ColunaLida> &colunas)
+        : m_banco(sqlite::Conexao(dados.Banco())), m_comando(m_banco, sql(colunas)), m_textos(colunas.size())
+    {
+        if (m_comando)
+            sqlite3_bind_double(*m_comando, 1, avaliacao);
+    }
+    bool Preparada() const { return bool(m_comando); }
+    bool Proxima() { return (m_passo = sqlite3_step(*m_comando)) == SQLITE_ROW; }
+    bool Falhou() const { return m_passo != SQLITE_DONE; }
+    QString Erro() const { return QString::fromUtf8(sqlite3_errmsg(m_banco)); }
+    bool Nulo(int c) const { return sqlite3_column_type(*m_comando, c) == SQLITE_NULL; }
+    double Numero(int c) const { return sqlite3_column_double(*m_comando, c); }
+    const QByteArray &Texto(int c) { return m_textos[size_t(c)].Le(*m_comando, c); }
+
+private:
+    static QByteArray sql(const std::vector<ColunaLida> &colunas)
+    {
+        QStringList nomes;
+        for (const ColunaLida &c : colunas)
+            nomes << esquema::Aspas(QLatin1String(c.Exportada->Campo));
+        return QStringLiteral("SELECT %1 FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid")
+            .arg(nomes.join(QStringLiteral(", ")))
+            .toUtf8();
+    }
+
+    sqlite3 *m_banco;
+    ComandoSqlite m_comando;
+    std::vector<TextosColuna> m_textos;
+    int m_passo = SQLITE_DONE;
+};
+
+void linhaVazia(Escrita &e, int vezes)
+{
+    for (int i = 0; i < vezes; ++i) {
+        e << ';';
+        e.Linha();
+    }
+}
+
+void cabecalhoCsv(Escrita &e, std::initializer_list<const char *> titulos)
+{
+    for (const char *t : titulos) {
+        e.Texto(QString::fromUtf8(t));
+        e << ';';
+    }
+    e.Linha();
+    linhaVazia(e, 1);
+}
+
+bool exportaCsv(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std::vector<ColunaLida> &colunas,
+                const OrdemContracoes &ordem, const std::function<void()> &passo, QString *erro)
+{
+    static const char *const identificacao[][2] = {
+        {"Avaliação", "Avaliacao"}, {"Tipo do Teste", "Tipo_do_Teste"}, {"Avaliado", "Avaliado"},
+        {"Apelido", "Apelido"},     {"Modalidade", "Modalidade"},       {"Posição", "Posicao"},
+        {"Grupo", "Grupo"},         {"Temporada", "Temporada"},         {"Exercício", "Exercicio"},
+        {"Data", "Data"},           {"Idade", "Idade"},                 {"Sexo", "Sexo"},
+        {"Peso", "Peso"},           {"Avaliador", "Avaliador"},         {"Alavanca", "Alavanca"}};
+    for (const auto &[rotulo, campo] : identificacao) {
+        e.Texto(QString::fromUtf8(rotulo));
+        e << ';';
+        e << comoGuardado(avaliacao.Valor(QLatin1String(campo)));
+        e << ';';
+        e.Linha();
+    }
+    linhaVazia(e, 2);
+
+    const int numero = avaliacao.Valor(QStringLiteral("Avaliacao")).toInt();
+    QString falhou;
+    const QList<Registro> contracoes = LeContracoes(dados, numero, ordem, &falhou);
+    if (!falhou.isEmpty())
+        return falha(erro, falhou);
+    cabecalhoCsv(e, {"Ciclo", "Contração", "Lateral", "F max (kgf)", "F med (kgf)", "F max (N)", "F med (N)",
+                     "T max (kgfm)", "T med (kgfm)", "T max (Nm)", "T med (Nm)", "F max (kgf / kg)",
+                     "F med (kgf / kg)", "F max (N / kg)", "F med (N / kg)", "T max (kgfm / kg)",
+                     "T med (kgfm / kg)", "T max (Nm / kg)", "T med (Nm / kg)", "Tempo da força máx (s)",
+                     "Duração da contração (s)"});
+    for (const Registro &r : contracoes) {
+        e << comoGuardado(r.Valor(QStringLiteral("Ciclo")));
+        e << ';';
+        e.Texto(r.Valor(QStringLiteral("Contracao_Texto")).toString());
+        e << ';';
+        e.Texto(r.Valor(QStringLiteral("Lateral")).toString());
+        e << ';';
+        for (const char *campo : {"KGF_MAX", "KGF_MED", "N_MAX", "N_MED", "KGFM_MAX", "KGFM_MED", "NM_MAX", "NM_MED",
+                                  "KGFKG_MAX", "KGFKG_MED", "NKG_MAX", "NKG_MED", "KGFMKG_MAX", "KGFMKG_MED",
+                                  "NMKG_MAX", "NMKG_MED", "TEMPO_FORCA_MAX", "DURACAO_CONTRACAO"}) {
+            e << TextoFixo(r.Valor(QLatin1String(campo)).toDouble(), 3);
+            e << ';';
+        }
+        e.Linha();
+        passo();
+    }
+    linhaVazia(e, 2);
+
+    const QList<Registro> deficit = dados.Linhas(QStringLiteral("TBdeficit"), {{QStringLiteral("Avaliacao"), numero}});
+    if (!deficit.isEmpty()) {
+        cabecalhoCsv(e, {"Nº", "Lateral", "Contração", "F. Max(kgf)", "F. Max(Nm)", "F.I.(kgf)", "F.I.(Nm)",
+                         "F.F.(kgf)", "F.F.(Nm)", "I. Fadiga", "Rel Ag An", "Rel An Ag", "MAgD/MAgE", "MAgE/MAgD",
+                         "MAnD/MAnE", "ManE/MAnD"});
+        for (const Registro &r : deficit) {
+            const long long cont = inteiro(r.Valor(QStringLiteral("Cont")).toDouble());
+            e << QByteArray::number(cont);
+            e << ';';
+            e.Texto(r.Valor(QStringLiteral("Lateral")).toString());
+            e << ';';
+            e.Texto(r.Valor(QStringLiteral("Contracao")).toString());
+            e << ';';
+            for (const char *campo : {"FMaxKgf", "FMaxNm", "FInicialKgf", "FInicialNm", "FFinalKgf", "FFinalNm",
+                                      "IndiceFadiga", "RelAgAn", "RelAnAg"}) {
+                e << TextoFixo(r.Valor(QLatin1String(campo)).toDouble(), 3);
+                e << ';';
+            }
+            // The side-to-side ratios belong to the whole evaluation: written once.
+            if (cont == 1)
+                for (const char *campo :
+                     {"RelMaxAgDirMaxAgEsq", "RelMaxAgEsqMaxAgDir", "RelMaxAnDirMaxAnEsq", "RelMaxAnEsqMaxAnDir"}) {
+                    e << TextoFixo(r.Valor(QLatin1String(campo)).toDouble(), 3);
+                    e << ';';
+                }
+            e.Linha();
+        }
+        linhaVazia(e, 2);
+    }
+
+    for (const ColunaLida &c : colunas) {
+        e.Texto(QString::fromUtf8(c.Exportada->TituloCsv));
+        e << ';';
+    }
+    e.Linha();
+    linhaVazia(e, 1);
+    LeituraAmostras leitura(dados, numero, colunas);
+    if (!leitura.Preparada())
+        return falha(erro, leitura.Erro());
+    while (leitura.Proxima()) {
+        for (int c = 0; c < int(colunas.size()); ++c) {
+            if (colunas[size_t(c)].Texto)
+                e << leitura.Texto(c);
+            else if (colunas[size_t(c)].Exportada->CsvFormatado)
+                e << TextoFixo(leitura.Numero(c), 3);
+            else if (!leitura.Nulo(c))
+                e << TextoCurto(leitura.Numero(c));
+            e << ';';
+        }
+        e.Linha();
+        passo();
+    }
+    if (leitura.Falhou())
+        return falha(erro, leitura.Erro());
+    return true;
+}
+
+bool exportaTxt(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std::vector<ColunaLida> &colunas,
+                const QDateTime &agora, const std::function<void()> &passo, QString *erro)
+{
+    const int numero = avaliacao.Valor(QStringLiteral("Avaliacao")).toInt();
+    const auto linha = [&e](const QString &texto) {
+        e.Texto(texto);
+        e.Linha();
+    };
+    linha(QStringLiteral("Vyrax - PRO  ") + agora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ")
+          + agora.toString(QStringLiteral("dd/MM/yyyy")));
+    linha({});
+    linha(QStringLiteral("Avaliação %1").arg(numero));
+    linha(QStringLiteral("Contrações / Laterais"));
+    linha({});
+    linha(QStringLiteral("Agonica: ") + avaliacao.Valor(QStringLiteral("Agonica")).toString());
+    const QString antagonica = avaliacao.Valor(QStringLiteral("Antagonica")).toString();
+    if (!antagonica.isEmpty())
+        linha(QStringLiteral("Antagonica: ") + antagonica);
+    linha(QStringLiteral("Primeira Lateral: ") + avaliacao.Valor(QStringLiteral("L1")).toString());
+    const QString l2 = avaliacao.Valor(QStringLiteral("L2")).toString();
+    if (!l2.isEmpty())
+        linha(QStringLiteral("Segunda Lateral: ") + l2);
+    linha({});
+
+    QByteArray regua = " --------------------- ";
+    for (int i = 0; i < 43; ++i)
+        regua += "---------------------- ";
+    QString cabecalho = QStringLiteral("|");
+    for (const ColunaLida &c : colunas)
+        cabecalho += QString::fromUtf8(c.Exportada->CabecalhoTxt) + '|';
+    e << regua;
+    e.Linha();
+    linha(cabecalho);
+    e << regua;
+    e.Linha();
+
+    LeituraAmostras leitura(dados, numero, colunas);
+    if (!leitura.Preparada())
+        return falha(erro, leitura.Erro());
+    while (leitura.Proxima()) {
+        for (int c = 0; c < int(colunas.size()); ++c) {
+            const int largura = c == 0 ? 19 : 20;
+            e << "| ";
+            const ColunaLida &coluna = colunas[size_t(c)];
+            switch (coluna.Exportada->Txt) {
+            case CelulaTxt::Inteiro:
+                e << alinhado(QByteArray::number(inteiro(leitura.Numero(c))), largura);
+                break;
+            case CelulaTxt::Texto:
+                e << alinhado(coluna.Texto ? leitura.Texto(c)
+                                           : (leitura.Nulo(c) ? QByteArray() : TextoCurto(leitura.Numero(c))),
+                              largura);
+                break;
+            case CelulaTxt::SeisCasas:
+                e << alinhado(TextoFixo(leitura.Numero(c), 6), largura);
+                break;
+            case CelulaTxt::TresCasas:
+                e << alinhado(TextoFixo(leitura.Numero(c), 3), largura);
+                break;
+            }
+            e << ' ';
+        }
+        e.Linha();
+        passo();
+    }
+    if (leitura.Falhou())
+        return falha(erro, leitura.Erro());
+    return true;
+}
+
+} // namespace
+
+QString NomeArquivoExportacao(int avaliacao, FormatoExportacao formato)
+{
+    return QStringLiteral("Vyrax-PRO_Avaliação_%1.%2")
+        .arg(avaliacao)
+        .arg(formato == FormatoExportacao::Csv ? QStringLiteral("csv") : QStringLiteral("txt"));
+}
+
+QByteArray ParaWindows1252(QStringView texto)
+{
+    // The characters of 0x80..0x9F, where Windows-1252 differs from Latin-1.
+    static constexpr char16_t Faixa80[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray bytes(texto.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = char(c);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (Faixa80[k] == c && c != 0)
+                    byte = char(0x80 + k);
+        }
+        bytes[i] = byte;
+    }
+    return bytes;
+}
+
+QByteArray TextoFixo(double valor, int casas)
+{
+    char buffer[400];
+    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed, casas).ptr;
+    QByteArray texto(buffer, fim - buffer);
+    texto.replace('.', ',');
+    // A negative value that rounds to zero is written as zero.
+    if (texto.startsWith('-')) {
+        bool soZeros = true;
+        for (char c : texto)
+            if (c >= '1' && c <= '9')
+                soZeros = false;
+        if (soZeros)
+            texto.remove(0, 1);
+    }
+    return texto;
+}
+
+QByteArray TextoCurto(double valor)
+{
+    if (valor == 0)
+        return "0"; // -0 too
+    char buffer[64];
+    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
+    QByteArray texto(buffer, fim - buffer);
+    texto.replace('.', ',');
+    texto.replace("e+", "E");
+    texto.replace('e', 'E');
+    return texto;
+}
+
+qint64 PassosExportacao(Tfdados &dados, int avaliacao, FormatoExportacao formato)
+{
+    const QVariantMap iguais{{QStringLiteral("avaliacao"), avaliacao}};
+    qint64 passos = 0;
+    const QList<QSqlRecord> amostras =
+        dados.Consulta(QStringLiteral("SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = :avaliacao"), iguais);
+    if (!amostras.isEmpty())
+        passos += amostras.first().value(0).toLongLong();
+    if (formato == FormatoExportacao::Txt)
+        return passos;
+    const QList<QSqlRecord> contracoes =
+        dados.Consulta(QStringLiteral("SELECT count(*) FROM \"TBrepeticao\" WHERE \"Avaliacao\" = :avaliacao"), iguais);
+    if (!contracoes.isEmpty())
+        passos += contracoes.first().value(0).toLongLong();
+    return passos;
+}
+
+bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice &saida, QString *erro,
+             const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso)
+{
+    const QList<Registro> linhas =
+        dados.Linhas(QStringLiteral("TBresultados"), {{QStringLiteral("Avaliacao"), avaliacao}});
+    if (linhas.isEmpty())
+        return falha(erro, QStringLiteral("A avaliação %1 não existe.").arg(avaliacao));
+    std::vector<ColunaLida> colunas;
+    if (!colunasAmostra(colunas, erro))
+        return false;
+
+    const int total = progresso ? int(PassosExportacao(dados, avaliacao, formato)) : 0;
+    int feitos = 0;
+    const std::function<void()> passo = [&] {
+        ++feitos;
+        if (progresso && (feitos % 1024 == 0 || feitos == total))
+            progresso(feitos, total);
+    };
+    Escrita escrita(saida);
+    const bool lida = formato == FormatoExportacao::Csv
+                          ? exportaCsv(dados, linhas.first(), escrita, colunas, ordem, passo, erro)
+                          : exportaTxt(dados, linhas.first(), escrita, colunas, agora, passo, erro);
+    if (!lida)
+        return false;
+    if (!escrita.Esvazia())
+        return falha(erro, QStringLiteral("Erro ao gravar a exportação: %1").arg(escrita.Erro()));
+    return true;
+}
+
+bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, const QString &arquivo, QString *erro,
+                    const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso)
+{
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        return falha(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, saida.errorString()));
+    if (!Exporta(dados, avaliacao, formato, saida, erro, ordem, agora, progresso))
+        return false;
+    if (!saida.commit())
+        return falha(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, saida.errorString()));
+    return true;
+}
+
+} // namespace resultados

@@ -1,0 +1,51 @@
+#pragma once
+// The two export files of a stored evaluation, byte for byte: the
+// semicolon-separated file for a spreadsheet (identification, contractions,
+// deficit rows, samples) and the fixed-width text table of the samples.
+// Both are Windows-1252 text with CRLF line ends and the decimal comma, as
+// the spreadsheets of the clinics read them. The sample columns follow the
+// one table of sample fields (CamposAmostra, flag NaExportacao).
+
+#include "BufferResultados.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+class QIODevice;
+
+namespace resultados {
+
+enum class FormatoExportacao { Csv, Txt };
+
+// "Vyrax-PRO_Avaliação_12.csv" / ".txt".
+QString NomeArquivoExportacao(int avaliacao, FormatoExportacao formato);
+
+// Text as Windows-1252 bytes; a character the code page lacks becomes '?'.
+QByteArray ParaWindows1252(QStringView texto);
+
+// Number texts of the exports: "0.000" with the decimal comma, and the
+// plain conversion of a stored number (15 significant digits, whole numbers
+// without decimals). Both agree with numeros::Fixo and numeros::Curto.
+QByteArray TextoFixo(double valor, int casas);
+QByteArray TextoCurto(double valor);
+
+// Steps of the export's progress: CSV one per contraction row and sample row,
+// TXT one per sample row.
+qint64 PassosExportacao(Tfdados &dados, int avaliacao, FormatoExportacao formato);
+
+// Writes the export into saida. The CSV lists the contractions in `ordem`
+// (the order the contraction grid shows); the TXT heading shows `agora`.
+// False with a message in *erro when the evaluation does not exist, a read
+// fails or the device refuses a write.
+bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice &saida, QString *erro,
+             const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
+             const Progresso &progresso = {});
+
+// The same into a file, replaced only when the whole export was written: a
+// failed export leaves no half-written file behind.
+bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, const QString &arquivo, QString *erro,
+                    const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
+                    const Progresso &progresso = {});
+
+} // namespace resultados
