@@ -76,6 +76,7 @@ bool Aquisicao::IniciaLeitura()
         return false;
     }
     m_lendoInterface = true;
+    m_ultimaAmostra = std::chrono::steady_clock::now();
     m_painel.AtivaColeta(true);
     return true;
 }
@@ -102,8 +103,15 @@ void Aquisicao::ColetaAmostras()
 {
     if (!m_lendoInterface)
         return;
-    if (!m_demonstracao && !m_processandoLote && PortaAberta())
-        LeQuadro();
+    if (!m_demonstracao && !m_processandoLote) {
+        if (PortaAberta())
+            LeQuadro();
+        const auto silencio = std::chrono::steady_clock::now() - m_ultimaAmostra;
+        if (!m_motor.Encerrada() && (!PortaAberta() || silencio > std::chrono::milliseconds(SilencioMaximoMs))) {
+            m_motor.Encerra({MotivoFim::InterfaceMuda, {}});
+            return;
+        }
+    }
     if (m_demoAtivo)
         PassoDemo();
     VerificaFim();
@@ -145,6 +153,7 @@ void Aquisicao::EntregaLote(int inicio, int fim)
 
 void Aquisicao::RecebeLeitura(std::uint32_t bruto)
 {
+    m_ultimaAmostra = std::chrono::steady_clock::now();
     m_amostraAtual = Converte(bruto, m_semPeso, m_indiceCorrecao, m_valorZerado);
     ++m_indiceLote;
     Lote(m_indiceLote) = m_amostraAtual;

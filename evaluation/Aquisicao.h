@@ -8,6 +8,7 @@
 #include "MotorAvaliacao.h"
 #include "untProtocolo.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     bool IniciaLeitura() override;
     void ParaLeitura() override;
     void ZeraEntradaLote() override;
+
+    // How long a live test waits for a sample before it ends with the
+    // samples it has: an interface that went silent or a port that was lost
+    // must not leave the evaluation hanging.
+    static constexpr int SilencioMaximoMs = 3000;
 
     // The idle handler: one frame or one recorded value per call, then the
     // end checks.
@@ -90,6 +96,7 @@ private:
     double m_semPeso = 0;
     double m_indiceCorrecao = 1;
     double m_valorZerado = 0;
+    std::chrono::steady_clock::time_point m_ultimaAmostra;
     int m_quadrosDanificados = 0;
     int m_errosDispositivo = 0;
     const TPorta *m_porta = nullptr;

@@ -35,6 +35,7 @@ enum class MotivoFim {
     Valores,        // the demonstration recording ran out
     Cancelada,      // "Interromper Avaliação?" answered Yes in a rest window
     FalhaReinicio,  // acquisition could not be restarted after a window
+    InterfaceMuda,  // the interface stopped sending samples, or its port was lost
 };
 
 struct FimAvaliacao {

@@ -127,6 +127,7 @@ QString TextoFim(const FimAvaliacao &fim)
     case MotivoFim::Teclas: return QStringLiteral("teclas");
     case MotivoFim::Cancelada: return QStringLiteral("cancelada");
     case MotivoFim::FalhaReinicio: return QStringLiteral("falha");
+    case MotivoFim::InterfaceMuda: return QStringLiteral("interface");
     }
     return {};
 }

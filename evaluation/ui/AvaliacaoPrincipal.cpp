@@ -336,6 +336,11 @@ void AvaliacaoPrincipal::Salva()
         m_mensagens.Caixa(&m_principal, Atencao,
                           QStringLiteral("Duração Total do Teste Atingido. A Avaliação foi encerrada!"),
                           Icone::Informacao, Botoes::Ok);
+    if (m_fim && m_fim->motivo == MotivoFim::InterfaceMuda)
+        m_mensagens.Caixa(&m_principal, Atencao,
+                          QStringLiteral("A interface parou de enviar amostras. A Avaliação foi encerrada com as "
+                                         "amostras recebidas até aqui.\rVerifique o cabo e a alimentação da interface."),
+                          Icone::Exclamacao, Botoes::Ok);
     if (motor.NumAmostras() == LimiteAmostras)
         m_mensagens.Caixa(&m_principal, Atencao,
                           QStringLiteral("Limite Máximo de Amostras Atingido. A Avaliação foi encerrada!"),

@@ -82,6 +82,7 @@ private slots:
     void theDemonstrationReplaysTheRecordingAndIsSavedWithItsNames();
     void damagedFramesShowInTheStatusBarWhileTheTestRuns();
     void shiftEscapeEndsTheTestAndNoKeepsNothing();
+    void anInterfaceThatGoesSilentEndsTheTestAndItsSamplesCanBeSaved();
     void withoutAnIdentifiedInterfaceTheStartIsRefused();
     void settingsThatDescribeNoTestAskForTheParameters();
     void anUnusableDatabaseStoresNothingAndGivesTheCommandsBack();
@@ -350,6 +351,30 @@ void TesteAvaliacaoPrincipal::shiftEscapeEndsTheTestAndNoKeepsNothing()
     QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"Salvar esta Avaliação?"});
     QCOMPARE(Linhas(QStringLiteral("TBresultados")), 0);
     QCOMPARE(Linhas(QStringLiteral("TBdados")), 0);
+    QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+}
+
+void TesteAvaliacaoPrincipal::anInterfaceThatGoesSilentEndsTheTestAndItsSamplesCanBeSaved()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Ok);  // the interface went silent
+    m_mensagens->Responde(Botao::Yes); // "Salvar esta Avaliação?"
+    m_mensagens->Responde(Botao::Ok);
+    Acao("NovaAvaliacao")->trigger();
+    QTest::qWait(1500);
+    QVERIFY(m_simulador->Comanda(QStringLiteral("desliga")));
+    QVERIFY(Termina(10000));
+    QVERIFY(m_mensagens->TextosDasCaixas().value(0).startsWith(QStringLiteral("A interface parou de enviar amostras.")));
+    QCOMPARE(m_mensagens->TextosDasCaixas().value(2), QStringLiteral("Avaliação 1 foi salva com sucesso!"));
+    const int amostras = m_avaliacao->Motor().motor.NumAmostras();
+    QVERIFY(amostras > 0);
+    QCOMPARE(Linhas(QStringLiteral("TBdados")), qint64(amostras) + 1);
+
+    // The supervision is back and finds the interface when it answers again.
+    QVERIFY(m_simulador->Comanda(QStringLiteral("liga")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_principal->EstadoLedSensor(1), 2, 15000);
     QVERIFY(Acao("NovaAvaliacao")->isEnabled());
 }
 
