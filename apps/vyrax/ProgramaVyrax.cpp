@@ -2,6 +2,7 @@
 
 #include "AvaliacaoPrincipal.h"
 #include "LigaCadastros.h"
+#include "LigaParametros.h"
 #include "Tfdados.h"
 
 #include <QApplication>
@@ -58,8 +59,10 @@ bool ProgramaVyrax::Inicia()
     }
     LigaCadastros(principal, *principal.ModuloDados(), m_mensagens);
     // Owned by the window: it lives as long as the panels it draws on.
-    new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao(),
-                           QCoreApplication::applicationDirPath());
+    auto *avaliacao = new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens,
+                                             m_supervisao->Supervisao(), QCoreApplication::applicationDirPath());
+    new ParametrosPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao().PortaInterface(),
+                            *avaliacao);
     principal.showMaximized();
     return true;
 }

@@ -113,6 +113,8 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
     {
         Tfnovaavaliacao janela(m_dados, m_mensagens, &m_principal);
         janela.DefineAvaliacao(numero, data.date());
+        if (m_abreParametros)
+            janela.DefineJanelas([this, &janela] { m_abreParametros(&janela); }, {});
         if (janela.exec() != QDialog::Accepted)
             return Libera();
         m_cabecalho = CabecalhoAvaliacao{int(numero), data, janela.Dados()};

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     void IniciaAvaliacao();
     void MenuContinuoClick();
     void MenuIntermitenteClick();
+
+    // What the new-evaluation window's "&Parâmetros" opens, over that window.
+    void DefineAbreParametros(std::function<void(QWidget *pai)> abre) { m_abreParametros = std::move(abre); }
 
     bool EmAndamento() const { return m_emAndamento; }
     // The demonstration replays at the recording's sampling rate (true, the
@@ -103,4 +107,5 @@ private:
     QElapsedTimer m_ritmo;
     qint64 m_demoEntregues = 0;
     int m_ultimaSalva = 0;
+    std::function<void(QWidget *)> m_abreParametros;
 };
