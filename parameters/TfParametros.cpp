@@ -917,7 +917,7 @@ void TfParametros::btCalibrarClick()
     PreparaPorta(frequencia, false);
     RegistroIni registro = Configuracao();
 
-    if (ui->btCalibrar->text() == QLatin1String("Remover Calibração")) {
+    if (ui->btCalibrar->text() == QStringLiteral("Remover Calibração")) {
         if (!RemoveCalibracao(m_tbeqp, registro, slot))
             return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
         ui->btCalibrar->setText(QStringLiteral("Calibrar"));
