@@ -46,17 +46,21 @@ void Aquisicao::DefineGravacao(std::span<const double> valores)
     m_contLinhaDemo = 0;
 }
 
-bool Aquisicao::ConfiguraLeitura(int frequencia, bool zerando)
+bool ConfiguraInterface(const TPorta &porta, TQuadro &quadro, int frequencia, bool zerando)
 {
-    if (PortaAberta())
-        (*m_porta)->SetDTR(true);
+    if (porta && porta->InstanceActive())
+        porta->SetDTR(true);
     const bool conhecida = std::find(FrequenciasAmostragem.begin(), FrequenciasAmostragem.end(), frequencia)
                            != FrequenciasAmostragem.end();
     const std::uint8_t modo = zerando ? ModoAutomatico : std::uint8_t(ModoAutomatico | ModoSemZerar);
-    MontaConfiguracao(m_quadro, conhecida ? std::uint16_t(frequencia) : std::uint16_t(0), modo);
+    MontaConfiguracao(quadro, conhecida ? std::uint16_t(frequencia) : std::uint16_t(0), modo);
+    return EnviaQuadro(porta, quadro, TamanhoConfiguracao) && RecebeQuadro(porta, quadro, FuncaoConfigurar, 1000);
+}
+
+bool Aquisicao::ConfiguraLeitura(int frequencia, bool zerando)
+{
     ConfiguraLote(frequencia);
-    return m_porta && EnviaQuadro(*m_porta, m_quadro, TamanhoConfiguracao)
-           && RecebeQuadro(*m_porta, m_quadro, FuncaoConfigurar, 1000);
+    return m_porta && ConfiguraInterface(*m_porta, m_quadro, frequencia, zerando);
 }
 
 bool Aquisicao::IniciaLeitura()

@@ -13,6 +13,13 @@
 #include <span>
 #include <vector>
 
+// Raises DTR, sends the configure request (frequency, automatic reading;
+// the interface zeroes itself when `zerando`, MODE 1, else MODE 3) and
+// awaits its reply. A frequency the interface does not know is sent as 0.
+// True when both went through. Used at every evaluation start and by the
+// calibration.
+bool ConfiguraInterface(const TPorta &porta, TQuadro &quadro, int frequencia, bool zerando);
+
 class Aquisicao final : public ControleLeitura {
 public:
     Aquisicao(PainelAvaliacao &painel, MotorAvaliacao &motor);

@@ -45,6 +45,29 @@ QString TextoEsquema(Esquema esquema)
     return {};
 }
 
+Esquema DerivaEsquema(const NomesEsquema &n)
+{
+    const bool il = !n.IniciaLateral.isEmpty();
+    const bool lc = !n.LateralContraria.isEmpty();
+    const bool ic = !n.IniciaContracao.isEmpty();
+    const bool cc = !n.ContracaoContraria.isEmpty();
+    if (!il || !ic)
+        return Esquema::Nenhum;
+    if (lc && cc && n.SequencialPrimeira)
+        return Esquema::E1;
+    if (!lc && cc && n.Sequencial)
+        return Esquema::E2;
+    if (lc && !cc && n.Intercalada)
+        return Esquema::E4i;
+    if (lc && !cc && n.Sequencial)
+        return Esquema::E4s;
+    if (!lc && !cc && n.Sequencial)
+        return Esquema::E5s;
+    if (lc && cc && n.Intercalada)
+        return Esquema::E5i;
+    return Esquema::Nenhum;
+}
+
 ConfiguracaoTeste CarregaConfiguracao(const RegistroIni &registro, const NomesContracao &nomes)
 {
     ConfiguracaoTeste c;
@@ -105,37 +128,31 @@ ConfiguracaoTeste CarregaConfiguracao(const RegistroIni &registro, const NomesCo
         || QStringList{"1", "2", "4s", "4i", "5i"}.contains(esquemaAnterior))
         c.SobreL -= 1;
 
-    // The scheme: the first whose names and order flag match, in this order.
-    const bool il = !c.IniciaLateral.isEmpty();
-    const bool lc = !c.LateralContraria.isEmpty();
-    const bool ic = !c.IniciaContracao.isEmpty();
-    const bool cc = !c.ContracaoContraria.isEmpty();
-    const bool sequencial = c.LSequencial == 1;
     // Only the first look at "LSequencial" defaults to 1.
-    const bool sequencialDepois = ler.inteiro("LSequencial", 0) == 1;
-    const bool intercalada = c.LIntercalada == 1;
-    if (il && lc && ic && cc && sequencial) {
-        c.esquema = Esquema::E1;
+    c.esquema = DerivaEsquema({c.IniciaLateral, c.LateralContraria, c.IniciaContracao, c.ContracaoContraria,
+                               c.LSequencial == 1, ler.inteiro("LSequencial", 0) == 1, c.LIntercalada == 1});
+    switch (c.esquema) {
+    case Esquema::E1:
         c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 3);
         c.TotalContracoes = 4 * c.NumeroRepeticao;
-    } else if (il && !lc && ic && cc && sequencialDepois) {
-        c.esquema = Esquema::E2;
+        break;
+    case Esquema::E2:
+    case Esquema::E5s:
         c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 0);
-    } else if (il && lc && ic && !cc && intercalada) {
-        c.esquema = Esquema::E4i;
+        break;
+    case Esquema::E4i:
         c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 0);
         c.TotalContracoes = 2 * c.NumeroRepeticao;
-    } else if (il && lc && ic && !cc && sequencialDepois) {
-        c.esquema = Esquema::E4s;
+        break;
+    case Esquema::E4s:
         c.NumeroRepeticao *= 2; // both sides count into one series
         c.TotalContracoes = c.NumeroRepeticao;
-    } else if (il && !lc && ic && !cc && sequencialDepois) {
-        c.esquema = Esquema::E5s;
-        c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 0);
-    } else if (il && lc && ic && cc && intercalada) {
-        c.esquema = Esquema::E5i;
+        break;
+    case Esquema::E5i:
         c.TotalContracoes = 4 * c.NumeroRepeticao;
         c.PrimeiroLadoDireita = c.IniciaLateral == QLatin1String("Direita");
+        break;
+    case Esquema::Nenhum: break;
     }
     return c;
 }

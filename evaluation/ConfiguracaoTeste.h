@@ -73,6 +73,24 @@ struct NomesContracao {
     bool SubstituiVazios = false;
 };
 
+// The side and contraction names and the order of the sides that decide a
+// scheme. The evaluation start reads "LSequencial" twice, first with the
+// default 1 and then with 0, so the first test may see another order than
+// the later ones; the parameters window passes the same flag for both.
+struct NomesEsquema {
+    QString IniciaLateral;
+    QString LateralContraria;
+    QString IniciaContracao;
+    QString ContracaoContraria;
+    bool SequencialPrimeira = false; // for scheme "1"
+    bool Sequencial = false;         // for "2", "4s", "5s"
+    bool Intercalada = false;
+};
+
+// The first scheme whose names and order match, tested in the order "1",
+// "2", "4i", "4s", "5s", "5i"; Nenhum when none does.
+Esquema DerivaEsquema(const NomesEsquema &nomes);
+
 // Reads section "Dados" and decides the scheme. Writes nothing: storing the
 // chosen scheme in "Esquema" is the caller's part.
 ConfiguracaoTeste CarregaConfiguracao(const RegistroIni &registro, const NomesContracao &nomes);

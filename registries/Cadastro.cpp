@@ -5,6 +5,7 @@
 #include "Configuracao.h"
 #include "EdicaoCadastro.h"
 #include "Mensagens.h"
+#include "SlotsCalibracao.h"
 #include "ModeloTabela.h"
 #include "TabelaDados.h"
 #include "Tfdados.h"
@@ -226,16 +227,7 @@ std::unique_ptr<TfEdicao> Tfcadeqp::CriaEdicao()
 
 void Tfcadeqp::CompletaInsercao()
 {
-    // Every calibration slot starts uncalibrated, without tare, index 1.
-    struct Inicial { const char *prefixo; int valor; };
-    static const Inicial iniciais[] = {{"Cal", 1}, {"Cp", 0}, {"Sp", 0}, {"C", 2}, {"Vz", 0}, {"T", 2}};
-    for (const Inicial &inicial : iniciais) {
-        for (int slot = 1; slot <= 7; ++slot) {
-            const QString campo = QLatin1String(inicial.prefixo) + QString::number(slot);
-            if (m_tabela.Campo(campo).isNull())
-                m_tabela.SetCampo(campo, inicial.valor);
-        }
-    }
+    PreencheSlotsVazios(m_tabela);
 }
 
 Tfcadtransdutor::Tfcadtransdutor(Tfdados &dados, Mensagens &mensagens, QWidget *pai)

@@ -2,6 +2,7 @@
 
 #include "AvaliacaoPrincipal.h"
 #include "LigaCadastros.h"
+#include "LigaParametros.h"
 #include "LigaResultados.h"
 #include "Tfbackup.h"
 #include "Tfdados.h"
@@ -69,6 +70,8 @@ bool ProgramaVyrax::Inicia()
     auto *avaliacao = new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens,
                                              m_supervisao->Supervisao(), QCoreApplication::applicationDirPath());
     avaliacao->DefineJanelaGraficos([this](QWidget *pai) { AbreConfGrafico(m_mensagens, pai); });
+    new ParametrosPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao().PortaInterface(),
+                            *avaliacao);
     principal.showMaximized();
     return true;
 }

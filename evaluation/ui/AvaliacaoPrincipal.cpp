@@ -113,8 +113,10 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
     {
         Tfnovaavaliacao janela(m_dados, m_mensagens, &m_principal);
         janela.DefineAvaliacao(numero, data.date());
-        if (m_abreGraficos)
-            janela.DefineJanelas({}, [this, &janela] { m_abreGraficos(&janela); });
+        janela.DefineJanelas(m_abreParametros ? std::function<void()>([this, &janela] { m_abreParametros(&janela); })
+                                              : std::function<void()>(),
+                             m_abreGraficos ? std::function<void()>([this, &janela] { m_abreGraficos(&janela); })
+                                            : std::function<void()>());
         if (janela.exec() != QDialog::Accepted)
             return Libera();
         m_cabecalho = CabecalhoAvaliacao{int(numero), data, janela.Dados()};

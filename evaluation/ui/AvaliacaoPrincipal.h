@@ -40,6 +40,9 @@ public:
     void DefineJanelaGraficos(std::function<void(QWidget *)> abre) { m_abreGraficos = std::move(abre); }
     void MenuIntermitenteClick();
 
+    // What the new-evaluation window's "&Parâmetros" opens, over that window.
+    void DefineAbreParametros(std::function<void(QWidget *pai)> abre) { m_abreParametros = std::move(abre); }
+
     bool EmAndamento() const { return m_emAndamento; }
     // The demonstration replays at the recording's sampling rate (true, the
     // default) or as fast as the idle loop runs (tests).
@@ -109,4 +112,5 @@ private:
     qint64 m_demoEntregues = 0;
     int m_ultimaSalva = 0;
     std::function<void(QWidget *)> m_abreGraficos;
+    std::function<void(QWidget *)> m_abreParametros;
 };

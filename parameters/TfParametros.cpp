@@ -1,0 +1,1064 @@
+#include "TfParametros.h"
+
+#include "Aquisicao.h"
+#include "Cadastro.h"
+#include "Calibracao.h"
+#include "Janelas.h"
+#include "Mensagens.h"
+#include "Numeros.h"
+#include "RegistroIni.h"
+#include "SlotsCalibracao.h"
+#include "SupervisaoInterface.h"
+#include "TabelaDados.h"
+#include "Tfdados.h"
+#include "Tfload.h"
+
+#include "ui_TfParametros.h"
+
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+const QString Atencao = QStringLiteral("Atenção");
+const QString ErroCalibracao = QStringLiteral("Erro de calibração");
+const QString CalibracaoSemPeso = QStringLiteral("Calibração sem peso");
+const QString DeixeSemPeso =
+    QStringLiteral("Deixe o transdutor sem peso e clique em SIM para efetuar a calibração.");
+const QString FalhaPlaca = QStringLiteral("Não foi possível configurar a placa, aguarde e tente novamente.");
+const QString SemLateralidade = QStringLiteral("Sem Lateralidade");
+const QString CorRemover = QStringLiteral("color: red;");
+
+// How often the refresh runs; a reading takes two passes (request, reply).
+constexpr int IntervaloCalib = 50;
+
+RegistroIni Configuracao() { return RegistroIni(ChaveVyrax); }
+
+QString Le(const char *nome, const QString &padrao)
+{
+    return Configuracao().ReadString(SecaoDados, QLatin1String(nome), padrao);
+}
+
+bool LeBool(const RegistroIni &r, const char *nome) { return r.ReadBool(SecaoDados, QLatin1String(nome), false); }
+
+void Escreve(const char *nome, const QString &valor)
+{
+    Configuracao().WriteString(SecaoDados, QLatin1String(nome), valor);
+}
+
+// Decimal fields take digits, the comma and backspace; a "." or "-" empties them.
+void CampoDecimal(QLineEdit *campo)
+{
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &texto) {
+        if (texto.contains(QLatin1Char('.')) || texto.contains(QLatin1Char('-')))
+            return campo->clear();
+        QString limpo = texto;
+        limpo.remove(QRegularExpression(QStringLiteral("[^0-9,]")));
+        if (limpo != texto)
+            campo->setText(limpo);
+    });
+}
+
+void Seleciona(QComboBox *lista, const QString &texto)
+{
+    lista->setCurrentIndex(lista->findText(texto));
+    if (lista->isEditable())
+        lista->setEditText(texto);
+}
+
+QStringList Nomes(Tfdados &dados, const char *tabela, const char *campo)
+{
+    QStringList nomes;
+    for (const QVariant &v : dados.Valores(QLatin1String(tabela), QLatin1String(campo), {}, {QStringLiteral("Cod")}))
+        nomes << v.toString();
+    return nomes;
+}
+
+// The first pair whose name in the list clicked equals the row's text.
+std::optional<Registro> PrimeiroPar(Tfdados &dados, const char *campo, const QString &nome)
+{
+    for (const Registro &par : dados.Linhas(QStringLiteral("TBcontracao"), {}, {QStringLiteral("Cod")}))
+        if (par.Valor(QLatin1String(campo)).toString() == nome)
+            return par;
+    return std::nullopt;
+}
+
+} // namespace
+
+TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaInterface,
+                           EstadoLocalizar &localizarTransdutor, QWidget *pai)
+    : QDialog(pai, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::TfParametros>()),
+      m_dados(dados), m_tbeqp(dados.TBeqp()), m_mensagens(mensagens), m_porta(portaInterface),
+      m_localizarTransdutor(localizarTransdutor), tmCalib(new QTimer(this))
+{
+    ui->setupUi(this);
+    tmCalib->setObjectName(QStringLiteral("tmCalib"));
+    tmCalib->setInterval(IntervaloCalib);
+    ui->cpFrequencia->addItems(TextosFrequencia);
+    ui->LValorZero->hide();
+    ui->LValorDeZero2->hide();
+    ui->LValoCarga->hide();
+    for (QLineEdit *campo : {ui->VAlavanca, ui->VAnguloForca, ui->Vcarga, ui->EInicio, ui->cpMCiclo,
+                             ui->VSinalizador, ui->VMaxSinaliza, ui->VMinSinaliza})
+        CampoDecimal(campo);
+    for (QWidget *campo : {static_cast<QWidget *>(ui->VAlavanca), static_cast<QWidget *>(ui->VAnguloForca),
+                           static_cast<QWidget *>(ui->Vcarga), static_cast<QWidget *>(ui->EInicio),
+                           static_cast<QWidget *>(ui->cpMCiclo), static_cast<QWidget *>(ui->VTempoTrocaDirEsq),
+                           static_cast<QWidget *>(ui->CIniciaLateral), static_cast<QWidget *>(ui->cpFrequencia),
+                           static_cast<QWidget *>(ui->CIniciaFlexExt), static_cast<QWidget *>(ui->cpIndiceCorrecao),
+                           static_cast<QWidget *>(ui->VSinalizador), static_cast<QWidget *>(ui->VMaxSinaliza),
+                           static_cast<QWidget *>(ui->VMinSinaliza)})
+        campo->installEventFilter(this);
+    ui->btConfirmar->setMouseTracking(true);
+    ui->btConfirmar->installEventFilter(this);
+    ui->btConfirmar->setAutoDefault(false);
+    ui->btCancelar->setAutoDefault(false);
+
+    connect(tmCalib, &QTimer::timeout, this, &TfParametros::tmCalibTimer);
+    connect(ui->btConfirmar, &QPushButton::clicked, this, &TfParametros::btConfirmarClick);
+    connect(ui->btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btCalibrar, &QPushButton::clicked, this, &TfParametros::btCalibrarClick);
+    connect(ui->btEditarCalibracao, &QPushButton::clicked, this, &TfParametros::btEditarCalibracaoClick);
+    connect(ui->btTara, &QPushButton::clicked, this, &TfParametros::btTaraClick);
+    connect(ui->btZerar, &QPushButton::clicked, this, &TfParametros::btZerarClick);
+    connect(ui->STesteC, &QRadioButton::clicked, this, &TfParametros::STesteCClick);
+    connect(ui->STesteI, &QRadioButton::clicked, this, &TfParametros::STesteIClick);
+    connect(ui->CDireita, &QCheckBox::clicked, this, &TfParametros::CDireitaClick);
+    connect(ui->CEsquerda, &QCheckBox::clicked, this, &TfParametros::CEsquerdaClick);
+    connect(ui->CSemLateralidade, &QCheckBox::clicked, this, &TfParametros::CSemLateralidadeClick);
+    connect(ui->CLateralSequencial, &QRadioButton::clicked, this, &TfParametros::AtualizaCores);
+    connect(ui->CLateralIntercalada, &QRadioButton::clicked, this, &TfParametros::AtualizaCores);
+    connect(ui->VTempoTrocaDirEsq, &QLineEdit::textChanged, this, &TfParametros::VTempoTrocaDirEsqChange);
+    connect(ui->ListBox1, &QListWidget::itemClicked, this, &TfParametros::ListBox1Click);
+    connect(ui->ListBox2, &QListWidget::itemClicked, this, &TfParametros::ListBox2Click);
+    connect(ui->Slista1, &QCheckBox::clicked, this, &TfParametros::Slista1Click);
+    connect(ui->Slista2, &QCheckBox::clicked, this, &TfParametros::Slista2Click);
+    connect(ui->SpeedButton4, &QPushButton::clicked, this, &TfParametros::SpeedButton4Click);
+    connect(ui->SpeedButton1, &QPushButton::clicked, this, &TfParametros::SpeedButton1Click);
+    connect(ui->SpeedButton3, &QPushButton::clicked, this, &TfParametros::SpeedButton3Click);
+    connect(ui->btCadTransdutor, &QPushButton::clicked, this, &TfParametros::btCadTransdutorClick);
+    connect(ui->cpIndiceCorrecao, &QLineEdit::returnPressed, this, [this] { ui->VLeituraSerial->setFocus(); });
+    // Ticking a signal switches its value field on.
+    for (auto [caixa, campo] : {std::pair{ui->SSinalizacao, ui->VSinalizador}, std::pair{ui->cpSMax, ui->VMaxSinaliza},
+                                std::pair{ui->cpSMin, ui->VMinSinaliza}})
+        connect(caixa, &QCheckBox::toggled, campo, &QWidget::setEnabled);
+    // The other force unit converts both thresholds, once, and is kept at once.
+    const auto unidade = [this](bool emN) {
+        if (emN == m_forcaEmN)
+            return;
+        m_forcaEmN = emN;
+        ui->VMaxSinaliza->setText(ConverteLimiar(ui->VMaxSinaliza->text(), emN));
+        ui->VMinSinaliza->setText(ConverteLimiar(ui->VMinSinaliza->text(), emN));
+        Escreve("ForcaSinaliza", emN ? QStringLiteral("2") : QStringLiteral("1"));
+    };
+    connect(ui->RForcaKGF, &QRadioButton::clicked, this, [unidade] { unidade(false); });
+    connect(ui->RForcaN, &QRadioButton::clicked, this, [unidade] { unidade(true); });
+
+    // FormCreate
+    PintaCorJanela(this);
+    if (auto *principal = pai ? pai->window() : nullptr)
+        move(principal->geometry().center() - rect().center());
+    LeConfiguracao();
+    m_leitura = std::make_unique<LeituraAoVivo>(m_porta, m_nomePorta);
+    tmCalib->start();
+}
+
+TfParametros::~TfParametros() = default;
+
+void TfParametros::LeConfiguracao()
+{
+    const RegistroIni r = Configuracao();
+    const auto texto = [&r](const char *nome, const char *padrao) {
+        return r.ReadString(SecaoDados, QLatin1String(nome), QString::fromUtf8(padrao));
+    };
+    const auto inteiro = [&r](const char *nome, int padrao) {
+        return int(r.ReadInteger(SecaoDados, QLatin1String(nome), padrao));
+    };
+    atualizalista();
+    m_nomePorta = texto("Porta", "COM1");
+    Seleciona(ui->cpFrequencia, texto("Frequencia", "050"));
+    if (ui->cpFrequencia->currentIndex() < 0)
+        ui->cpFrequencia->setCurrentIndex(0);
+    ui->ValorDeZero->setText(TresDecimais(texto("ValorZerado", "0,000")));
+    ui->Casas->setValue(inteiro("Casas", 1));
+    ui->VTempoRegressivo->setValue(inteiro("TempoRegressivo", 5));
+    const bool intermitente = texto("STeste", "TC") == QLatin1String("TI");
+    (intermitente ? ui->STesteI : ui->STesteC)->setChecked(true);
+    ui->VTempoIntervalo->setEnabled(intermitente);
+    ui->calctorque->setChecked(LeBool(r, "CalcTorque"));
+
+    ui->cpSMax->setChecked(LeBool(r, "SMax"));
+    ui->cpSMin->setChecked(LeBool(r, "SMin"));
+    ui->VTempoIntervalo->setValue(inteiro("TempoIntervalo", 10));
+    ui->VNumeroRepeticao->setValue(inteiro("NumeroRepeticao", 5));
+    ui->VDuracaoTeste->setValue(inteiro("DuracaoTeste", 100000));
+    ui->VDuracaoContracao->setText(QString::number(inteiro("DuracaoContracao", 100000)));
+    ui->VInterrompeContracao->setText(texto("InterrompeContracao", "100000"));
+    ui->VTempoAmostragem->setText(QString::number(inteiro("TempoAmostragem", 20)));
+    ui->SSinalizacao->setChecked(LeBool(r, "Sinalizacao"));
+    ui->VSinalizador->setText(texto("Sinalizador", "0,000"));
+    ui->VMaxSinaliza->setText(texto("MaxSinaliza", "0,000"));
+    ui->VMinSinaliza->setText(texto("MinSinaliza", "0,000"));
+    ui->VSinalizador->setEnabled(ui->SSinalizacao->isChecked());
+    ui->VMaxSinaliza->setEnabled(ui->cpSMax->isChecked());
+    ui->VMinSinaliza->setEnabled(ui->cpSMin->isChecked());
+    ui->VAnguloForca->setText(texto("AnguloForca", "0,000"));
+    ui->VAlavanca->setText(texto("Alavanca", "0,000"));
+    ui->DuracaoDaContracao->setText(texto("DuracaoDaContracao", "10000"));
+    ui->CDireita->setChecked(LeBool(r, "LDireita"));
+    ui->CEsquerda->setChecked(LeBool(r, "LEsquerda"));
+    ui->cpMCiclo->setText(texto("MCiclo", "0,500"));
+    ui->CLateralIntercalada->setChecked(LeBool(r, "LIntercalada"));
+    ui->CLateralSequencial->setChecked(LeBool(r, "LSequencial"));
+    m_forcaEmN = inteiro("ForcaSinaliza", 1) == 2;
+    (m_forcaEmN ? ui->RForcaN : ui->RForcaKGF)->setChecked(true);
+    ui->VTempoTrocaDirEsq->setText(texto("TempoTrocaDirEsq", "10"));
+    ui->Vcarga->setText(texto("Carga", "0,000"));
+    ui->VLeituraSerial->setText(texto("LeituraSerial", "000000000"));
+    ui->cpIndiceCorrecao->setText(texto("IndiceCorrecao", "1,0"));
+
+    PreencheArticulacoes();
+    PreencheTransdutores();
+    PreencheAcessorios();
+
+    if (ui->CDireita->isChecked())
+        CDireitaClick();
+    if (ui->CEsquerda->isChecked())
+        CEsquerdaClick();
+    ui->CSemLateralidade->setChecked(LeBool(r, "LSemLateralidade"));
+    if (ui->CSemLateralidade->isChecked() && !ui->CDireita->isChecked() && !ui->CEsquerda->isChecked())
+        CSemLateralidadeClick();
+    Seleciona(ui->CIniciaLateral, texto("IniciaLateral", ""));
+    ui->EInicio->setText(texto("Inicia", "1,000"));
+
+    if (!ui->CLateralIntercalada->isChecked() && !ui->CLateralSequencial->isChecked())
+        ui->CLateralSequencial->setChecked(true);
+    if (!ui->CDireita->isChecked() && !ui->CEsquerda->isChecked() && !ui->CSemLateralidade->isChecked()) {
+        ui->CDireita->setChecked(true);
+        ui->CEsquerda->setChecked(true);
+        CEsquerdaClick();
+    }
+    AplicaPar();
+    AtualizaCores();
+}
+
+// The pair part of the opening: the start contraction as stored, the boxes,
+// the selected row, and the defaults when nothing or no pair is stored.
+void TfParametros::AplicaPar()
+{
+    const RegistroIni r = Configuracao();
+    const QString inicia = r.ReadString(SecaoDados, QStringLiteral("IniciaContracao"), {});
+    const QString contraria = r.ReadString(SecaoDados, QStringLiteral("ContracaoContraria"), {});
+    ui->CIniciaFlexExt->clear();
+    if (!contraria.isEmpty())
+        ui->CIniciaFlexExt->addItems({inicia, contraria});
+    ui->CIniciaFlexExt->setEditText(inicia);
+    ui->Slista1->setChecked(LeBool(r, "lista1"));
+    ui->Slista2->setChecked(LeBool(r, "lista2"));
+    if (inicia.isEmpty() && contraria.isEmpty()) {
+        ui->Slista1->setChecked(false);
+        ui->Slista2->setChecked(false);
+    }
+    const int linha = int(r.ReadInteger(SecaoDados, QStringLiteral("ListaIndex"), 0));
+    ui->ListBox1->setCurrentRow(linha);
+    ui->ListBox2->setCurrentRow(linha);
+    if (!LeBool(r, "lista1") && !LeBool(r, "lista2")) {
+        ui->Slista1->setChecked(true);
+        ui->Slista2->setChecked(true);
+        ListBox1Click();
+        atualizalista();
+    }
+    if (ui->ListBox1->count() == 0) {
+        Escreve("IniciaContracao", QString());
+        Escreve("ContracaoContraria", QString());
+        ui->Slista1->setChecked(false);
+        ui->Slista2->setChecked(false);
+    }
+}
+
+void TfParametros::PreencheArticulacoes()
+{
+    ui->CArticulacao->clear();
+    ui->CArticulacao->addItems(Nomes(m_dados, "TBartc", "Articulacao"));
+    Seleciona(ui->CArticulacao, Le("Articulacao", {}));
+}
+
+void TfParametros::PreencheAcessorios()
+{
+    ui->CTransdutor->clear();
+    ui->CTransdutor->addItems(Nomes(m_dados, "TBtrans", "Transdutor"));
+    Seleciona(ui->CTransdutor, Le("Transdutor", {}));
+}
+
+void TfParametros::PreencheTransdutores()
+{
+    ui->CEquipamento->clear();
+    ui->CEquipamento->addItems(Nomes(m_dados, "TBeqp", "Equipamento"));
+    Seleciona(ui->CEquipamento, Le("Equipamento", {}));
+}
+
+ValoresParametros TfParametros::Valores() const
+{
+    ValoresParametros v;
+    v.TempoRegressivo = ui->VTempoRegressivo->cleanText();
+    v.TempoIntervalo = ui->VTempoIntervalo->cleanText();
+    v.NumeroRepeticao = ui->VNumeroRepeticao->cleanText();
+    v.DuracaoTeste = ui->VDuracaoTeste->cleanText();
+    v.DuracaoContracao = ui->VDuracaoContracao->text();
+    v.InterrompeContracao = ui->VInterrompeContracao->text();
+    v.TempoAmostragem = ui->VTempoAmostragem->text();
+    v.DuracaoDaContracao = ui->DuracaoDaContracao->text();
+    v.Casas = ui->Casas->value();
+    v.Intermitente = ui->STesteI->isChecked();
+    v.CalcTorque = ui->calctorque->isChecked();
+    v.Frequencia = ui->cpFrequencia->currentText();
+    v.Sinalizacao = ui->SSinalizacao->isChecked();
+    v.SMin = ui->cpSMin->isChecked();
+    v.SMax = ui->cpSMax->isChecked();
+    v.ForcaN = ui->RForcaN->isChecked();
+    v.Sinalizador = ui->VSinalizador->text();
+    v.MaxSinaliza = ui->VMaxSinaliza->text();
+    v.MinSinaliza = ui->VMinSinaliza->text();
+    v.Alavanca = ui->VAlavanca->text();
+    v.AnguloForca = ui->VAnguloForca->text();
+    v.InicioContracao = ui->CIniciaFlexExt->currentText();
+    for (int i = 0; i < ui->CIniciaFlexExt->count(); ++i)
+        v.ItensContracao << ui->CIniciaFlexExt->itemText(i);
+    v.Lista1 = ui->Slista1->isChecked();
+    v.Lista2 = ui->Slista2->isChecked();
+    v.ListaIndex = ui->ListBox1->currentRow();
+    v.Direita = ui->CDireita->isChecked();
+    v.Esquerda = ui->CEsquerda->isChecked();
+    v.SemLateralidade = ui->CSemLateralidade->isChecked();
+    v.IniciaLateral = ui->CIniciaLateral->currentText();
+    v.Intercalada = ui->CLateralIntercalada->isChecked();
+    v.Sequencial = ui->CLateralSequencial->isChecked();
+    v.TempoTrocaDirEsq = ui->VTempoTrocaDirEsq->text();
+    v.Carga = ui->Vcarga->text();
+    v.LeituraSerial = ui->VLeituraSerial->text();
+    v.IndiceCorrecao = ui->cpIndiceCorrecao->text();
+    v.Articulacao = ui->CArticulacao->currentText();
+    v.Equipamento = ui->CEquipamento->currentText();
+    v.Transdutor = ui->CTransdutor->currentText();
+    v.Inicia = ui->EInicio->text();
+    v.MCiclo = ui->cpMCiclo->text();
+    v.CargaCorrigida = ui->CargaCorrigida->text();
+    v.ValorDeZero = ui->ValorDeZero->text();
+    return v;
+}
+
+// ---- confirm -------------------------------------------------------------
+
+QWidget *TfParametros::CampoDe(CampoParametro campo) const
+{
+    switch (campo) {
+    case CampoParametro::TempoRegressivo: return ui->VTempoRegressivo;
+    case CampoParametro::TempoIntervalo: return ui->VTempoIntervalo;
+    case CampoParametro::NumeroRepeticao: return ui->VNumeroRepeticao;
+    case CampoParametro::DuracaoTeste: return ui->VDuracaoTeste;
+    case CampoParametro::DuracaoContracao: return ui->VDuracaoContracao;
+    case CampoParametro::TempoAmostragem: return ui->VTempoAmostragem;
+    case CampoParametro::InterrompeContracao: return ui->VInterrompeContracao;
+    case CampoParametro::Sinalizador: return ui->VSinalizador;
+    case CampoParametro::MinSinaliza: return ui->VMinSinaliza;
+    case CampoParametro::MaxSinaliza: return ui->VMaxSinaliza;
+    case CampoParametro::Selecionada: return ui->Slista1;
+    case CampoParametro::Lateralidade: return ui->CDireita;
+    case CampoParametro::IniciaLateral: return ui->CIniciaLateral;
+    case CampoParametro::Casas: return ui->Casas;
+    case CampoParametro::Carga: return ui->Vcarga;
+    case CampoParametro::Frequencia: return ui->cpFrequencia;
+    }
+    return nullptr;
+}
+
+void TfParametros::AvisaFalha(const FalhaParametro &falha)
+{
+    m_mensagens.Caixa(this, falha.titulo, falha.mensagem, Icone::Erro, Botoes::Ok);
+    QWidget *campo = CampoDe(falha.campo);
+    if (!falha.seVazio.isEmpty()) {
+        if (auto *linha = qobject_cast<QLineEdit *>(campo); linha && linha->text().trimmed().isEmpty())
+            linha->setText(falha.seVazio);
+        if (auto *spin = qobject_cast<QSpinBox *>(campo); spin && spin->cleanText().isEmpty())
+            spin->setValue(falha.seVazio.toInt());
+    }
+    if (falha.ligaSinalizacao)
+        ui->SSinalizacao->setChecked(true);
+    campo->setFocus();
+}
+
+void TfParametros::btConfirmarMouseMove()
+{
+    const QString frequencia = Le("Frequencia", QStringLiteral("050"));
+    const ValoresParametros v = Valores();
+    if (const std::optional<FalhaParametro> falha = PrimeiraFalha(v))
+        AvisaFalha(*falha);
+    for (const FalhaParametro &falha : FalhasFinais(v))
+        AvisaFalha(falha);
+    Seleciona(ui->cpFrequencia, frequencia);
+}
+
+void TfParametros::btConfirmarClick()
+{
+    tmCalib->stop();
+    ValoresParametros v = Valores();
+    SubstituiZeros(v);
+    RegistroIni registro = Configuracao();
+    const Confirmacao confirmacao = GravaParametros(registro, v);
+    if (confirmacao.falhaParametros) {
+        const Botao resposta = m_mensagens.Caixa(
+            this, QStringLiteral("Falha nos Parametros"),
+            QStringLiteral("Falha nas definições dos Parametros.\rFavor verificar corretamente as definições dos "
+                           "parametros.\rDeseja fazer isto agora ?"),
+            Icone::Erro, Botoes::YesNo);
+        m_reabrir = resposta == Botao::Yes;
+        if (!m_reabrir)
+            m_mensagens.Caixa(this, QStringLiteral("Aviso"),
+                              QStringLiteral("Sem a definição correta dos parâmetros, \r não será possivel realizar "
+                                             "avaliações."),
+                              Icone::Exclamacao, Botoes::Ok);
+    }
+    m_tbeqp.Atualiza();
+    accept();
+}
+
+void TfParametros::done(int resultado)
+{
+    // FormClose: the refresh ends with the window.
+    tmCalib->stop();
+    QDialog::done(resultado);
+}
+
+// ---- refresh cycle -------------------------------------------------------
+
+int TfParametros::FrequenciaSelecionada() const
+{
+    return FrequenciaDoSlot(Slot());
+}
+
+int TfParametros::Slot() const
+{
+    return SlotDaFrequencia(ui->cpFrequencia->currentText());
+}
+
+bool TfParametros::LocalizaTransdutor()
+{
+    QString nome = ui->CEquipamento->currentText();
+    if (nome.isEmpty())
+        nome = Le("Equipamento", {});
+    return !nome.isEmpty() && m_tbeqp.Locate(QStringLiteral("Equipamento"), nome);
+}
+
+void TfParametros::tmCalibTimer()
+{
+    const int slot = Slot();
+    RegistroIni registro = Configuracao();
+    if (LocalizaTransdutor())
+        EspelhaSlot(m_tbeqp, registro, slot);
+    else
+        EspelhaSemTransdutor(registro);
+
+    const QString cal = registro.ReadString(SecaoDados, CampoSlot("Cal", slot), QStringLiteral("1"));
+    const bool calibrado = registro.ReadInteger(SecaoDados, QStringLiteral("Calibrado"), 0) == 1;
+    ui->btCalibrar->setText(calibrado ? QStringLiteral("Remover Calibração") : QStringLiteral("Calibrar"));
+    ui->btCalibrar->setStyleSheet(calibrado ? CorRemover : QString());
+    const bool tara = registro.ReadString(SecaoDados, QStringLiteral("Tara"), QStringLiteral("0")) == QLatin1String("1");
+    ui->btTara->setText(tara ? QStringLiteral("Remover Tara") : QStringLiteral("Tara"));
+    ui->btTara->setStyleSheet(tara ? CorRemover : QString());
+    const QString indice = numeros::Fixo(numeros::LeDecimal(cal).value_or(0), 1);
+    ui->cpIndiceCorrecao->setText(indice);
+    if (registro.ReadString(SecaoDados, QStringLiteral("IndiceCorrecao"), {}) != indice)
+        registro.WriteString(SecaoDados, QStringLiteral("IndiceCorrecao"), indice);
+
+    if (const std::optional<std::uint32_t> bruto = m_leitura->Passo(FrequenciaSelecionada()))
+        m_bruto = bruto;
+    if (m_bruto && SemTransdutor(*m_bruto) && !m_avisouSemTransdutor) {
+        tmCalib->stop();
+        m_avisouSemTransdutor = true;
+        m_mensagens.Caixa(
+            this, QStringLiteral("Transdutor não identificado"),
+            QStringLiteral("Transdutor não identificado\nFeche o formulário de Parâmetros.\nDesligue o hardware e "
+                           "aguarde alguns segundos.\nVerifique a conexão com o transdutor.\nLigue-o novamente, teste "
+                           "a Comunicação e depois retorne ao formulário de Parâemtros.Teste novamente o formulário "
+                           "de Parâmetros."),
+            Icone::Informacao, Botoes::Ok);
+        tmCalib->start();
+    }
+    MostraLeitura();
+    ConfereLaterais();
+}
+
+// Steps 9 to 13 of the refresh: the reading, the corrected load and tare,
+// the hidden labels.
+void TfParametros::MostraLeitura()
+{
+    if (m_bruto)
+        ui->VLeituraSerial->setText(QString::number(*m_bruto));
+    RegistroIni registro = Configuracao();
+    struct Lido {
+        const char *nome;
+        const char *erro;
+        const char *titulo;
+        double valor = 0;
+    };
+    Lido lidos[] = {{"ValorZerado", "Erro 0.0.0.1", "Atenção"},
+                    {"SemPeso", "Erro 0.0.0.2", "Anteção"},
+                    {"ComPeso", "Erro 0.0.0.3", "Anteção"}};
+    for (Lido &lido : lidos) {
+        QString texto = registro.ReadString(SecaoDados, QLatin1String(lido.nome), QStringLiteral("0,0000"));
+        if (texto.isEmpty())
+            texto = QStringLiteral("0");
+        if (const std::optional<double> valor = numeros::LeDecimal(texto)) {
+            lido.valor = *valor;
+            continue;
+        }
+        registro.WriteString(SecaoDados, QLatin1String(lido.nome), QStringLiteral("0"));
+        m_mensagens.Caixa(this, QString::fromUtf8(lido.titulo), QLatin1String(lido.erro), Icone::Exclamacao,
+                          Botoes::Ok);
+    }
+    const double valorZerado = lidos[0].valor;
+    if (m_bruto)
+        ui->CargaCorrigida->setText(
+            numeros::Fixo(CargaCorrigida(*m_bruto, lidos[1].valor, ui->cpIndiceCorrecao->text(), valorZerado), 3));
+    ui->ValorDeZero->setText(numeros::Fixo(valorZerado, 3));
+    ui->LValorZero->setText(QStringLiteral("Valor sem peso calibração: ") +
+                            registro.ReadString(SecaoDados, QStringLiteral("SemPesoCalib"), QStringLiteral("0")));
+    ui->LValorDeZero2->setText(QStringLiteral("Valor sem peso zerando: ") + numeros::Curto(lidos[1].valor));
+    ui->LValoCarga->setText(QStringLiteral("Valor com peso calibração: ") + numeros::Curto(lidos[2].valor));
+}
+
+void TfParametros::ConfereLaterais()
+{
+    if (ui->STesteI->isChecked() && ui->CLateralIntercalada->isChecked()) {
+        const bool ativo = tmCalib->isActive();
+        tmCalib->stop();
+        m_mensagens.Caixa(this, Atencao,
+                          QStringLiteral("Para esta configuração, utilize o \rTeste Contínuo com laterais intercaladas"),
+                          Icone::Exclamacao, Botoes::Ok);
+        ui->STesteC->setChecked(true);
+        STesteCClick();
+        Escreve("STeste", QStringLiteral("TC"));
+        if (ativo)
+            tmCalib->start();
+    }
+    const int lados = int(ui->CDireita->isChecked()) + int(ui->CEsquerda->isChecked());
+    if (ui->CLateralIntercalada->isChecked() && (lados == 1 || ui->CSemLateralidade->isChecked())) {
+        ui->CDireita->setChecked(true);
+        ui->CEsquerda->setChecked(true);
+        ui->CSemLateralidade->setChecked(false);
+        PreencheLateral(true);
+        AtualizaCores();
+        m_mensagens.Caixa(this, Atencao, QStringLiteral("Lateral Intercalada\rAs duas laterais devem ser selecionadas"),
+                          Icone::Exclamacao, Botoes::Ok);
+    }
+}
+
+// ---- sides ---------------------------------------------------------------
+
+void TfParametros::STesteCClick()
+{
+    ui->VTempoIntervalo->setEnabled(false);
+}
+
+void TfParametros::STesteIClick()
+{
+    ui->VTempoIntervalo->setEnabled(true);
+    ConfereLaterais();
+}
+
+void TfParametros::PreencheLateral(bool direitaPorUltimo)
+{
+    ui->CIniciaLateral->clear();
+    const auto adiciona = [this](QCheckBox *caixa, const QString &nome) {
+        if (!caixa->isChecked())
+            return;
+        ui->CIniciaLateral->addItem(nome);
+        ui->CIniciaLateral->setCurrentIndex(ui->CIniciaLateral->count() - 1);
+    };
+    if (direitaPorUltimo) {
+        adiciona(ui->CEsquerda, QStringLiteral("Esquerda"));
+        adiciona(ui->CDireita, QStringLiteral("Direita"));
+    } else {
+        adiciona(ui->CDireita, QStringLiteral("Direita"));
+        adiciona(ui->CEsquerda, QStringLiteral("Esquerda"));
+    }
+}
+
+void TfParametros::CDireitaClick()
+{
+    PreencheLateral(true);
+    ui->CSemLateralidade->setChecked(false);
+    AtualizaCores();
+}
+
+void TfParametros::CEsquerdaClick()
+{
+    PreencheLateral(false);
+    ui->CSemLateralidade->setChecked(false);
+    AtualizaCores();
+}
+
+void TfParametros::CSemLateralidadeClick()
+{
+    ui->CDireita->setChecked(false);
+    ui->CEsquerda->setChecked(false);
+    ui->CIniciaLateral->clear();
+    if (ui->CSemLateralidade->isChecked())
+        ui->CIniciaLateral->addItem(SemLateralidade);
+    AtualizaCores();
+}
+
+void TfParametros::AtualizaCores()
+{
+    const QString cor = ui->CSemLateralidade->isChecked()      ? QStringLiteral("color: blue;")
+                        : ui->CLateralIntercalada->isChecked() ? QStringLiteral("color: red;")
+                                                               : QStringLiteral("color: green;");
+    ui->lbIniciaContracao->setStyleSheet(cor);
+    ui->lbIniciaLateral->setStyleSheet(cor);
+    for (QCheckBox *lado : {ui->CDireita, ui->CEsquerda, ui->CSemLateralidade})
+        lado->setStyleSheet(lado->isChecked() ? QString() : QStringLiteral("color: grey;"));
+}
+
+void TfParametros::CIniciaLateralExit()
+{
+    if (!ui->CIniciaLateral->currentText().isEmpty())
+        return;
+    m_mensagens.Caixa(this, QStringLiteral("Falha no Parâmetro Inicar Contração"),
+                      QStringLiteral("O campo Iniciar Contração não pode estar vazio"), Icone::Erro, Botoes::Ok);
+    if (ui->CSemLateralidade->isChecked() && !ui->CDireita->isChecked() && !ui->CEsquerda->isChecked())
+        return;
+    ui->CDireita->setChecked(true);
+    CDireitaClick();
+    ui->CIniciaLateral->setFocus();
+}
+
+// ---- fields --------------------------------------------------------------
+
+void TfParametros::CIniciaFlexExtExit()
+{
+    if (!ui->CIniciaFlexExt->currentText().isEmpty())
+        return;
+    m_mensagens.Caixa(this, QStringLiteral("Falha no Parâmetro Inicar Contração"),
+                      QStringLiteral("O campo Iniciar Contração não pode estar vazio"), Icone::Erro, Botoes::Ok);
+    if (!ui->Slista1->isChecked() && !ui->Slista2->isChecked())
+        return ui->Slista1->setChecked(true);
+    ui->CIniciaFlexExt->setFocus();
+}
+
+void TfParametros::EInicioExit()
+{
+    ui->EInicio->setText(TresDecimais(ui->EInicio->text()));
+    const std::optional<QString> corrigido = CorrigeInicia(ui->EInicio->text(), ui->cpMCiclo->text());
+    if (!corrigido)
+        return;
+    m_mensagens.Caixa(this, QStringLiteral("Falha no Parâmetro Tempo de Troca"),
+                      QStringLiteral("O Filtro deve ser maior que a Mudança de Ciclo"), Icone::Erro, Botoes::Ok);
+    ui->EInicio->setText(*corrigido);
+    ui->EInicio->setFocus();
+}
+
+void TfParametros::cpMCicloExit()
+{
+    ui->cpMCiclo->setText(TresDecimais(ui->cpMCiclo->text()));
+    const std::optional<QString> corrigido = CorrigeMCiclo(ui->EInicio->text(), ui->cpMCiclo->text());
+    if (!corrigido)
+        return;
+    m_mensagens.Caixa(this, Atencao, QStringLiteral("A Mudança de Ciclo deve ser menor que o Filtro"),
+                      Icone::Exclamacao, Botoes::Ok);
+    ui->cpMCiclo->setText(*corrigido);
+    ui->cpMCiclo->setFocus();
+}
+
+void TfParametros::VTempoTrocaDirEsqChange()
+{
+    if (TempoTrocaSujo(ui->VTempoTrocaDirEsq->text()))
+        ui->VTempoTrocaDirEsq->clear();
+}
+
+void TfParametros::VTempoTrocaDirEsqExit()
+{
+    if (numeros::LeDecimal(ui->VTempoTrocaDirEsq->text()).value_or(0) > 0)
+        return;
+    m_mensagens.Caixa(this, QStringLiteral("Falha no Parâmetro Tempo de Troca"),
+                      QStringLiteral("O campo Tempo de Troca deve ser maior que zero"), Icone::Erro, Botoes::Ok);
+    if (ui->VTempoTrocaDirEsq->text().isEmpty())
+        ui->VTempoTrocaDirEsq->setText(QStringLiteral("0"));
+    ui->VTempoTrocaDirEsq->setFocus();
+}
+
+void TfParametros::cpIndiceCorrecaoClick()
+{
+    tmCalib->stop();
+    ui->cpIndiceCorrecao->setStyleSheet(QStringLiteral("background: #FFFFC0;"));
+}
+
+void TfParametros::cpIndiceCorrecaoExit()
+{
+    if (numeros::LeDecimal(ui->cpIndiceCorrecao->text()).value_or(0) == 0)
+        ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
+    ui->cpIndiceCorrecao->setStyleSheet(QString());
+    Configuracao().WriteString(SecaoDados, CampoSlot("Cal", Slot()), ui->cpIndiceCorrecao->text());
+    InicioTimer();
+}
+
+bool TfParametros::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == ui->btConfirmar && evento->type() == QEvent::MouseMove)
+        btConfirmarMouseMove();
+    else if (objeto == ui->cpFrequencia && evento->type() == QEvent::KeyPress)
+        return true; // only the list selects
+    else if (objeto == ui->cpIndiceCorrecao && evento->type() == QEvent::MouseButtonPress)
+        cpIndiceCorrecaoClick();
+    else if (evento->type() == QEvent::FocusOut) {
+        // Leaving a field by the user's hand; a box opening over the window is not leaving it.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return QDialog::eventFilter(objeto, evento);
+        if (objeto == ui->EInicio)
+            EInicioExit();
+        else if (objeto == ui->cpMCiclo)
+            cpMCicloExit();
+        else if (objeto == ui->VTempoTrocaDirEsq)
+            VTempoTrocaDirEsqExit();
+        else if (objeto == ui->CIniciaLateral || objeto == ui->cpFrequencia)
+            CIniciaLateralExit();
+        else if (objeto == ui->CIniciaFlexExt)
+            CIniciaFlexExtExit();
+        else if (objeto == ui->cpIndiceCorrecao)
+            cpIndiceCorrecaoExit();
+        else if (auto *campo = qobject_cast<QLineEdit *>(objeto))
+            campo->setText(TresDecimais(campo->text()));
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TfParametros::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_F10) {
+        const bool mostra = !ui->LValorDeZero2->isVisible();
+        ui->LValorDeZero2->setVisible(mostra);
+        ui->LValoCarga->setVisible(mostra);
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+// ---- contraction pairs ---------------------------------------------------
+
+void TfParametros::atualizalista()
+{
+    ui->CIniciaFlexExt->clear();
+    ui->ListBox1->clear();
+    ui->ListBox2->clear();
+    const QList<Registro> pares = m_dados.Linhas(QStringLiteral("TBcontracao"), {}, {QStringLiteral("Cod")});
+    if (!pares.isEmpty()) {
+        const QString agonica = pares.first().Valor(QStringLiteral("PrimeiraAgo")).toString();
+        ui->CIniciaFlexExt->addItems({agonica, pares.first().Valor(QStringLiteral("SegundaAnt")).toString()});
+        ui->CIniciaFlexExt->setEditText(agonica);
+    }
+    for (const Registro &par : pares) {
+        ui->ListBox1->addItem(par.Valor(QStringLiteral("PrimeiraAgo")).toString());
+        ui->ListBox2->addItem(par.Valor(QStringLiteral("SegundaAnt")).toString());
+    }
+}
+
+void TfParametros::ListBox1Click()
+{
+    EscolhePar(true);
+}
+
+void TfParametros::ListBox2Click()
+{
+    EscolhePar(false);
+}
+
+// A row chosen in one list: the same row in the other, and the start
+// entries of the first pair with that name.
+void TfParametros::EscolhePar(bool primeiraLista)
+{
+    QListWidget *lista = primeiraLista ? ui->ListBox1 : ui->ListBox2;
+    const int linha = lista->currentRow();
+    (primeiraLista ? ui->ListBox2 : ui->ListBox1)->setCurrentRow(linha);
+    if (linha < 0)
+        return;
+    const std::optional<Registro> par =
+        PrimeiroPar(m_dados, primeiraLista ? "PrimeiraAgo" : "SegundaAnt", lista->item(linha)->text());
+    ui->CIniciaFlexExt->clear();
+    if (!par)
+        return;
+    const InicioContracao inicio = InicioDoPar(primeiraLista, par->Valor(QStringLiteral("PrimeiraAgo")).toString(),
+                                               par->Valor(QStringLiteral("SegundaAnt")).toString(),
+                                               ui->Slista1->isChecked(), ui->Slista2->isChecked());
+    ui->CIniciaFlexExt->addItems(inicio.itens);
+    ui->CIniciaFlexExt->setEditText(inicio.texto);
+}
+
+void TfParametros::Slista1Click()
+{
+    ui->CIniciaFlexExt->clear();
+    ListBox1Click();
+}
+
+void TfParametros::Slista2Click()
+{
+    ui->CIniciaFlexExt->clear();
+    ListBox2Click();
+}
+
+// ---- registries ----------------------------------------------------------
+
+void TfParametros::InicioTimer()
+{
+    tmCalib->start();
+}
+
+void TfParametros::AbreCadastro(TfCadastro &cadastro, void (TfParametros::*refaz)())
+{
+    tmCalib->stop();
+    connect(&cadastro, &TfCadastro::ListasAlteradas, this, refaz);
+    cadastro.exec();
+    InicioTimer();
+}
+
+void TfParametros::SpeedButton4Click()
+{
+    Tfcadartic cadastro(m_dados, m_mensagens, this);
+    AbreCadastro(cadastro, &TfParametros::PreencheArticulacoes);
+}
+
+void TfParametros::SpeedButton1Click()
+{
+    Tfcadtransdutor cadastro(m_dados, m_mensagens, this);
+    AbreCadastro(cadastro, &TfParametros::PreencheAcessorios);
+}
+
+void TfParametros::SpeedButton3Click()
+{
+    Tfcadcontracao cadastro(m_dados, m_mensagens, this);
+    AbreCadastro(cadastro, &TfParametros::atualizalista);
+}
+
+void TfParametros::btCadTransdutorClick()
+{
+    Tfcadeqp cadastro(m_dados, m_mensagens, m_localizarTransdutor, this);
+    AbreCadastro(cadastro, &TfParametros::PreencheTransdutores);
+    ui->CEquipamento->setFocus();
+}
+
+// ---- calibration ---------------------------------------------------------
+
+bool TfParametros::ConfereTransdutor()
+{
+    if (!ui->CEquipamento->currentText().isEmpty() && LocalizaTransdutor())
+        return true;
+    if (!m_tbeqp.IsEmpty()) {
+        m_mensagens.Caixa(this, Atencao, QStringLiteral("Selecione um Equipamento."), Icone::Exclamacao, Botoes::Ok);
+        ui->CEquipamento->setFocus();
+    } else {
+        m_mensagens.Caixa(this, Atencao, QStringLiteral("É necessário o cadastro de pelo menos um Equipamento."),
+                          Icone::Exclamacao, Botoes::Ok);
+        btCadTransdutorClick();
+    }
+    return false;
+}
+
+bool TfParametros::PreparaPorta(int frequenciaHz, bool zerando)
+{
+    m_leitura->Reinicia();
+    if (!m_porta || !m_porta->InstanceActive())
+        AbrePortaInterface(m_porta, m_nomePorta);
+    LimpaBuffers(m_porta);
+    const bool configurada = ConfiguraInterface(m_porta, m_quadro, frequenciaHz, zerando);
+    LimpaBuffers(m_porta);
+    return configurada;
+}
+
+ResultadoSerie TfParametros::Serie(bool semConfigurar)
+{
+    const int frequencia = FrequenciaSelecionada();
+    Tfload progresso(this);
+    QProgressBar *barra = progresso.BarraLoad();
+    barra->setRange(0, LeiturasPorSerie(frequencia));
+    barra->setValue(0);
+    progresso.show();
+    const ResultadoSerie serie = MediaBruta(m_porta, m_quadro, frequencia,
+                                            [&](int feitas) {
+                                                barra->setValue(feitas);
+                                                progresso.repaint();
+                                            },
+                                            semConfigurar);
+    progresso.close();
+    m_leitura->Reinicia();
+    return serie;
+}
+
+void TfParametros::AvisaSerie(FalhaSerie falha, bool comPonto)
+{
+    const QString texto = falha == FalhaSerie::Configuracao
+                              ? QStringLiteral("Processo de calibração não foi efetuado corretamente!")
+                              : QStringLiteral("Processo de calibração não foi efetuado corretamente, tentar novamente") +
+                                    (comPonto ? QStringLiteral(".") : QString());
+    m_mensagens.Caixa(this, ErroCalibracao, texto, Icone::Exclamacao, Botoes::Ok);
+}
+
+void TfParametros::Aviso(const QString &titulo, const QString &texto, Icone icone)
+{
+    m_mensagens.Caixa(this, titulo, texto, icone, Botoes::Ok);
+}
+
+void TfParametros::btCalibrarClick()
+{
+    tmCalib->stop();
+    if (!ConfereTransdutor())
+        return InicioTimer();
+    const int slot = Slot();
+    const int frequencia = FrequenciaSelecionada();
+    PreparaPorta(frequencia, false);
+    RegistroIni registro = Configuracao();
+
+    if (ui->btCalibrar->text() == QStringLiteral("Remover Calibração")) {
+        if (!RemoveCalibracao(m_tbeqp, registro, slot))
+            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+        ui->btCalibrar->setText(QStringLiteral("Calibrar"));
+        ui->btCalibrar->setStyleSheet(QString());
+        ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
+        Aviso(Atencao, QStringLiteral("Indice de Correção restaurado com sucesso"), Icone::Informacao);
+        return InicioTimer();
+    }
+
+    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes) {
+        AvisaSerie(FalhaSerie::SemResposta, false);
+        return InicioTimer();
+    }
+    // Nothing is written until both series went through: a transducer that
+    // stops answering in between leaves the slot and the active calibration
+    // as they were.
+    const ResultadoSerie semPeso = Serie(false);
+    if (!semPeso.Ok())
+        return AvisaSerie(semPeso.falha, true);
+    const double carga = UmQuandoZero(ui->Vcarga->text());
+    Aviso(CalibracaoSemPeso, QStringLiteral("Calibração sem peso foi realizada com sucesso !"), Icone::Informacao);
+
+    if (m_mensagens.Caixa(this, QStringLiteral("Calibração com peso"),
+                          QStringLiteral("Coloque a carga de = ") + ui->Vcarga->text() +
+                              QStringLiteral(" (kgf) e clique em SIM para efetuar a calibração!"),
+                          Icone::Pergunta, Botoes::YesNo) != Botao::Yes) {
+        Aviso(ErroCalibracao, QStringLiteral("Processo de calibração não foi efetuado corretamente!"),
+              Icone::Exclamacao);
+        return InicioTimer();
+    }
+    const ResultadoSerie comPeso = Serie(true);
+    if (!comPeso.Ok())
+        return AvisaSerie(comPeso.falha, false);
+
+    const Indice indice = CalculaIndice(semPeso.media, comPeso.media, carga);
+    if (!indice.ok) {
+        ui->btCalibrar->setText(QStringLiteral("Calibrar"));
+        ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
+        Escreve("IndiceCorrecao", ui->cpIndiceCorrecao->text());
+        Aviso(Atencao,
+              QStringLiteral("Atenção\rO procedimento de calibração não foi efetuado corretamente\rFavor repetir o "
+                             "processo de calibração"),
+              Icone::Exclamacao);
+        return InicioTimer();
+    }
+    if (!GravaCalibracao(m_tbeqp, registro, slot, {semPeso.media, comPeso.media, indice.valor}))
+        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+    ui->btCalibrar->setText(QStringLiteral("Remover Calibração"));
+    ui->btCalibrar->setStyleSheet(CorRemover);
+    ui->cpIndiceCorrecao->setText(numeros::Fixo(indice.valor, 1));
+    Aviso(Atencao, QStringLiteral("Calibração efetuada com sucesso\rIndice de correção: ") + ui->cpIndiceCorrecao->text(),
+          Icone::Informacao);
+    Aviso(QStringLiteral("Vyrax - PRO"), QStringLiteral("Processo de calibração foi efetuado com sucesso !"),
+          Icone::Informacao);
+    InicioTimer();
+}
+
+void TfParametros::btEditarCalibracaoClick()
+{
+    tmCalib->stop();
+    if (m_tbeqp.IsEmpty()) {
+        Aviso(Atencao, QStringLiteral("É necessário o cadastro de pelo menos um Equipamento."), Icone::Exclamacao);
+        btCadTransdutorClick();
+        tmCalib->stop();
+    }
+    if (ui->CEquipamento->currentText().isEmpty() || !LocalizaTransdutor()) {
+        Aviso(Atencao, QStringLiteral("Selecione um Equipamento."), Icone::Exclamacao);
+        ui->CEquipamento->setFocus();
+        return;
+    }
+    const int frequencia = int(Configuracao().ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    if (!PreparaPorta(frequencia, false))
+        Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
+    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Informacao, Botoes::OkCancel) != Botao::Ok) {
+        Aviso(QStringLiteral("Vyrax-PRO - Editar"), QStringLiteral("Calibração cancelada!"), Icone::Exclamacao);
+        return;
+    }
+    const ResultadoSerie semPeso = Serie(false);
+    if (!semPeso.Ok())
+        return AvisaSerie(semPeso.falha, true);
+    const int slot = Slot();
+    RegistroIni registro = Configuracao();
+    if (!GravaZero(m_tbeqp, registro, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
+        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+    Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
+
+    const QString atual = numeros::Fixo(UmQuandoZero(ui->cpIndiceCorrecao->text()), 3);
+    const QString resposta = m_mensagens.Entrada(this, QStringLiteral("Vyrax-PRO - Editar"),
+                                                 QStringLiteral("Informe o Índice de Correção:"), atual);
+    ui->cpIndiceCorrecao->setText(numeros::Fixo(UmQuandoZero(resposta), 3));
+    if (!GravaZero(m_tbeqp, registro, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
+        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+    InicioTimer();
+}
+
+// ---- tare and zero -------------------------------------------------------
+
+void TfParametros::btTaraClick()
+{
+    tmCalib->stop();
+    if (!ConfereTransdutor())
+        return InicioTimer();
+    RegistroIni registro = Configuracao();
+    const int slot = Slot();
+    if (ui->btTara->text() == QLatin1String("Tara")) {
+        // The corrected load is taken from the state without tare.
+        const QString valor = ui->CargaCorrigida->text();
+        if (!GravaTara(m_tbeqp, registro, slot, valor))
+            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+        ui->btTara->setText(QStringLiteral("Remover Tara"));
+        ui->btTara->setStyleSheet(CorRemover);
+        ui->ValorDeZero->setText(valor);
+        Aviso(Atencao, QStringLiteral("Valor de Tara efetuado com sucesso\r Valor: ") + valor, Icone::Informacao);
+    } else {
+        if (!RemoveTara(m_tbeqp, registro, slot))
+            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+        ui->btTara->setText(QStringLiteral("Tara"));
+        ui->btTara->setStyleSheet(QString());
+        ui->ValorDeZero->setText(QStringLiteral("0,000"));
+        Aviso(Atencao, QStringLiteral("Tara removida"), Icone::Informacao);
+    }
+    InicioTimer();
+}
+
+void TfParametros::btZerarClick()
+{
+    tmCalib->stop();
+    if (!ConfereTransdutor())
+        return InicioTimer();
+    Pausa(300);
+    const int frequencia = int(Configuracao().ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    if (!PreparaPorta(frequencia, true))
+        Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
+    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes)
+        return InicioTimer();
+    const ResultadoSerie semPeso = Serie(false);
+    if (!semPeso.Ok())
+        return AvisaSerie(semPeso.falha, true);
+    RegistroIni registro = Configuracao();
+    if (!GravaZero(m_tbeqp, registro, Slot(), semPeso.media, ui->cpIndiceCorrecao->text()))
+        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
+    Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
+    InicioTimer();
+}
