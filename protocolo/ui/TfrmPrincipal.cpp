@@ -351,10 +351,28 @@ void TfrmPrincipal::Envia(const QString &titulo, std::string_view comando)
     ferramenta::EnviaComando(m_porta, comando);
 }
 
+bool TfrmPrincipal::Recebe(int tamanho, std::uint16_t timeoutMs, std::uint8_t funcao)
+{
+    if (ferramenta::RecebeQuadro(m_porta, QuadroInterface, tamanho, timeoutMs, funcao, &ErroProtocolo))
+        return true;
+    // A device error reply is longer than most replies asked for: take the
+    // rest of it, so its code and parameter show and nothing of it is left
+    // to spoil the next reply.
+    const int inteiro = TamanhoMoldura + QuadroInterface[PosTamanho];
+    if (!m_porta || QuadroInterface[0] != InicioQuadro || QuadroInterface[PosFuncao] < PrimeiraFuncaoErro
+        || inteiro <= tamanho || inteiro > int(QuadroInterface.size()))
+        return false;
+    m_porta->RecvBufferEx(QuadroInterface.data() + tamanho, inteiro - tamanho, timeoutMs);
+    if (m_porta->LastError() == 0 && QuadroInterface[inteiro - 2] == ChecksumDe(QuadroInterface)
+        && QuadroInterface[inteiro - 1] == FimQuadro)
+        ErroProtocolo = QuadroInterface[PosDados];
+    return false;
+}
+
 void TfrmPrincipal::btIdentificacaoClick()
 {
     Envia(QStringLiteral("Identificação:"), ComandoIdentificar);
-    const bool ok = ferramenta::RecebeQuadro(m_porta, QuadroInterface, 8, 1000, FuncaoIdentificar, &ErroProtocolo);
+    const bool ok = Recebe(8, 1000, FuncaoIdentificar);
     Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
     if (ok) {
         Loga(LinhasIdentificacao(QuadroInterface));
@@ -371,7 +389,7 @@ bool TfrmPrincipal::EnviaConfiguracao(std::uint8_t modo)
     MontaConfiguracao(quadro, std::uint16_t(TaxaAmostragem()), modo);
     Loga(LinhasEnvio(QuadroHex(quadro)));
     ferramenta::EnviaQuadro(m_porta, quadro, TamanhoConfiguracao);
-    const bool ok = ferramenta::RecebeQuadro(m_porta, QuadroInterface, 7, 1000, FuncaoConfigurar, &ErroProtocolo);
+    const bool ok = Recebe(7, 1000, FuncaoConfigurar);
     Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
     return ok;
 }
@@ -418,7 +436,7 @@ void TfrmPrincipal::btIniciarClick()
         contagem.exec();
     }
     Envia(QStringLiteral("Iniciar:"), ComandoIniciar);
-    if (ferramenta::RecebeQuadro(m_porta, QuadroInterface, 7, 1000, FuncaoIniciar, &ErroProtocolo))
+    if (Recebe(7, 1000, FuncaoIniciar))
         return ConcluiInicio(0);
     // The reply is listened for again from the idle handler, so the window
     // stays usable and "Parar" can give up.
@@ -431,7 +449,7 @@ void TfrmPrincipal::btIniciarClick()
 
 void TfrmPrincipal::EsperaInicio()
 {
-    if (ferramenta::RecebeQuadro(m_porta, QuadroInterface, 7, 100, FuncaoIniciar, &ErroProtocolo))
+    if (Recebe(7, 100, FuncaoIniciar))
         return ConcluiInicio(m_tentativasInicio);
     ++m_tentativasInicio;
     Loga(QStringList{QString::number(m_tentativasInicio), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
@@ -471,7 +489,7 @@ void TfrmPrincipal::btPararClick()
     }
     m_tentativasInicio = 0;
     Envia(QStringLiteral("Parar:"), ComandoParar);
-    const bool ok = ferramenta::RecebeQuadro(m_porta, QuadroInterface, 7, 1000, FuncaoParar, &ErroProtocolo);
+    const bool ok = Recebe(7, 1000, FuncaoParar);
     Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
     if (!ok) {
         MostraErro();
@@ -494,7 +512,7 @@ void TfrmPrincipal::btLerClick()
     // The reply of a read is not written out: its sample lines follow.
     Envia(QStringLiteral("Ler \"Manual\":"), ComandoLer);
     Loga(QStringList{QStringLiteral("Mensagem de retorno:"), QString()});
-    if (ferramenta::RecebeQuadro(m_porta, QuadroInterface, 10, 50, FuncaoLer, &ErroProtocolo))
+    if (Recebe(10, 50, FuncaoLer))
         AmostrasManuais(false);
     else
         MostraErro();
@@ -504,7 +522,7 @@ void TfrmPrincipal::btLerClick()
 void TfrmPrincipal::btRelerClick()
 {
     Envia(QStringLiteral("Reler:"), ComandoReler);
-    const bool ok = ferramenta::RecebeQuadro(m_porta, QuadroInterface, 10, 50, FuncaoReler, &ErroProtocolo);
+    const bool ok = Recebe(10, 50, FuncaoReler);
     Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
     if (ok)
         AmostrasManuais(true);
@@ -546,7 +564,7 @@ void TfrmPrincipal::ProcessaOcioso()
         return EsperaInicio();
     if (!LeituraAtiva || !StreamInterface || !m_porta || m_porta->WaitingData() <= 0)
         return;
-    if (!ferramenta::RecebeQuadro(m_porta, QuadroInterface, 10, 50, 0, &ErroProtocolo)) {
+    if (!Recebe(10, 50, 0)) {
         Loga(QStringList{QString(), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
         // A frame that does not start and end where it should means the
         // stream slipped (noise on the line): start again at a frame boundary

@@ -96,6 +96,9 @@ private:
     void LigaControles();
     // Logs the command's title and the request, and sends it.
     void Envia(const QString &titulo, std::string_view comando);
+    // Receives a reply of `tamanho` bytes into QuadroInterface (a longer
+    // device error reply whole), setting ErroProtocolo.
+    bool Recebe(int tamanho, std::uint16_t timeoutMs, std::uint8_t funcao);
     void FormCreate();
     void FormClose();
     void cpAmostrasChange();
