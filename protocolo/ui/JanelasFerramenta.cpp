@@ -24,6 +24,7 @@ TfrmTpoRegressivo::TfrmTpoRegressivo(std::uint8_t segundos, QWidget *pai)
     ui->cpSegundos->setText(QString::number(m_restante));
     Tempo->setObjectName(QStringLiteral("Tempo"));
     Tempo->setInterval(1000);
+    Tempo->setTimerType(Qt::PreciseTimer);
     connect(Tempo, &QTimer::timeout, this, &TfrmTpoRegressivo::TempoTimer);
     Tempo->start();
     if (const QScreen *tela = QGuiApplication::primaryScreen())

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -59,6 +60,13 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
     grande.setBold(true);
     ui->cpPosicao->setFont(grande);
     ui->memo->setMaximumBlockCount(200000);
+    ui->memo->setMinimumWidth(300);
+    ui->layColunas->setStretch(1, 3);
+    ui->layColunas->setStretch(2, 2);
+    for (QLineEdit *caixa : {ui->cpForcaAtual, ui->cpForcaMax, ui->cpForcaMin, ui->cpForcaMedia, ui->cpAmostra,
+                             ui->cpAmostraMedia, ui->cpAmostraNum, ui->cpTempo})
+        caixa->setMinimumWidth(80);
+    ui->dbTabela->horizontalHeader()->setDefaultSectionSize(72);
     ui->dbTabela->setModel(m_tabelaTmp);
     ui->dbTabela->verticalHeader()->hide();
     ui->dbTabela->verticalHeader()->setDefaultSectionSize(18);
@@ -68,12 +76,14 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
     tmLerManual->setObjectName(QStringLiteral("tmLerManual"));
     tmIniciar->setObjectName(QStringLiteral("tmIniciar"));
     tmIniciar->setSingleShot(true);
+    tmIniciar->setTimerType(Qt::PreciseTimer);
     tmIniciar->setInterval(3000);
     m_descarga->setSingleShot(true);
     m_descarga->setInterval(100);
-    // The idle handler: a zero-interval timer while a port streams, a slow
-    // look otherwise so an idle tool does not keep a core busy.
+    // The idle handler: a timer that runs at once while frames wait and
+    // looks less often otherwise, so an idle tool does not keep a core busy.
     m_ocioso->setObjectName(QStringLiteral("tmOcioso"));
+    m_ocioso->setTimerType(Qt::PreciseTimer);
     m_ocioso->setInterval(20);
 
     LigaControles();
@@ -300,6 +310,7 @@ void TfrmPrincipal::DescarregaLog()
         return;
     ui->memo->appendPlainText(m_logPendente.join(QLatin1Char('\n')));
     m_logPendente.clear();
+    ui->memo->verticalScrollBar()->setValue(ui->memo->verticalScrollBar()->maximum());
 }
 
 QString TfrmPrincipal::TextoLog()
@@ -318,6 +329,7 @@ void TfrmPrincipal::btConectarClick()
         ferramenta::FechaPorta(m_porta);
         LeituraAtiva = false;
         StreamInterface = false;
+        m_paradaPedida = false;
         m_tentativasInicio = 0;
         tmLerManual->stop();
         tmIniciar->stop();
@@ -485,6 +497,10 @@ void TfrmPrincipal::btPararClick()
     if (LeituraAtiva) {
         // The interface answers the falling DTR with its stop frame, which the idle handler takes.
         m_porta->SetDTR(false);
+        if (!m_paradaPedida) {
+            m_paradaPedida = true;
+            m_semQuadro.start();
+        }
         return;
     }
     m_tentativasInicio = 0;
@@ -558,13 +574,28 @@ void TfrmPrincipal::PreparaCorrida()
 
 void TfrmPrincipal::ProcessaOcioso()
 {
-    const bool ativo = LeituraAtiva || m_tentativasInicio > 0;
-    m_ocioso->setInterval(ativo ? 0 : 20);
-    if (m_tentativasInicio > 0)
+    if (m_tentativasInicio > 0) {
+        m_ocioso->setInterval(0);
         return EsperaInicio();
-    if (!LeituraAtiva || !StreamInterface || !m_porta || m_porta->WaitingData() <= 0)
+    }
+    const bool transmitindo = LeituraAtiva && StreamInterface && m_porta;
+    const int esperando = transmitindo ? m_porta->WaitingData() : 0;
+    const bool chegou = esperando > 0;
+    // Frames waiting are read one per call with nothing in between but the
+    // window's own events; between frames the handler looks again after a
+    // millisecond instead of spinning.
+    m_ocioso->setInterval(chegou ? 0 : transmitindo ? 1 : 20);
+    // A stop frame lost on the line would leave the run waiting for ever:
+    // a second of silence after the DTR drop ends it as the frame would.
+    if (transmitindo && m_paradaPedida && !chegou && m_semQuadro.elapsed() > 1000)
+        return QuadroParada();
+    if (!chegou)
         return;
-    if (!Recebe(10, 50, 0)) {
+    m_semQuadro.restart();
+    // Fewer bytes than a sample frame are either a frame still arriving
+    // (the rest follows within a few milliseconds, even through a USB
+    // adapter) or the shorter stop frame, which need not be waited on for long.
+    if (!Recebe(10, esperando >= 10 ? 50 : 20, 0)) {
         Loga(QStringList{QString(), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
         // A frame that does not start and end where it should means the
         // stream slipped (noise on the line): start again at a frame boundary
@@ -636,6 +667,7 @@ void TfrmPrincipal::QuadroParada()
 {
     Colore(ui->pnReacao, Qt::yellow);
     LeituraAtiva = false;
+    m_paradaPedida = false;
     // The stop went out as the DTR drop; the log shows it as the stop request.
     Loga(CabecalhoBloco(QStringLiteral("Parar:")) + LinhasEnvio(HexComando(ComandoParar)));
     for (QPushButton *botao : {ui->btConfiguracao, ui->btIniciar, ui->btIniciar2, ui->btCalibrar})

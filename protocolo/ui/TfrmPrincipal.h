@@ -19,6 +19,7 @@
 #include "AquisicaoProtocolo.h"
 #include "untProtocolo.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -132,6 +133,8 @@ private:
     int m_passoAtualizacao = 7;
     int m_tentativasInicio = 0; // > 0 while a start waits for its reply
     int m_pontosGrafico = 0;
+    bool m_paradaPedida = false; // DTR lowered, the stop frame not yet in
+    QElapsedTimer m_semQuadro;    // since the last frame of a stopping run
     QTimer *m_ocioso;
     QTimer *tmLerManual;
     QTimer *tmIniciar;

@@ -9,6 +9,7 @@
 #include "TabelaTmp.h"
 #include "TfrmPrincipal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -71,7 +72,9 @@ private slots:
     void manualReadsKeepEverySampleAndShowNoTimeOfAnEarlierRun();
     void saveWritesTheRunBesideTheToolOrInTheDataFolder();
     void aStartWithoutAnswerKeepsTheWindowResponsiveAndStopGivesUp();
+    void aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBeforeTheStart();
     void noiseOnTheLineDoesNotLoseTheRestOfTheRun();
+    void aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence();
     void settingsAreReadAtCreationAndWrittenAtClose();
 
 private:
@@ -425,6 +428,43 @@ void TesteJanelaProtocolo::aStartWithoutAnswerKeepsTheWindowResponsiveAndStopGiv
     QCOMPARE(m_janela->TextoLog().size(), tamanho); // no more listening
 }
 
+void TesteJanelaProtocolo::aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBeforeTheStart()
+{
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(150, true);
+    Controle<QCheckBox>("cbSinalizar")->setChecked(true);
+    QVERIFY(Controle<QPushButton>("btIniciar2")->isVisibleTo(m_janela.get()));
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isVisibleTo(m_janela.get()));
+    Controle<QSpinBox>("cpTpoRegressivo")->setValue(1);
+    // The countdown is modal: a timer notes when it shows and what it says.
+    QElapsedTimer relogio;
+    QString contagem;
+    qint64 mostrada = -1;
+    bool inicioAntes = false;
+    QTimer olha;
+    connect(&olha, &QTimer::timeout, this, [&] {
+        QWidget *janela = QApplication::activeModalWidget();
+        if (!janela || mostrada >= 0)
+            return;
+        mostrada = relogio.elapsed();
+        contagem = janela->objectName() + QLatin1Char(' ') + janela->windowTitle();
+        inicioAntes = Fio().contains(QStringLiteral("RX 0a c0 d0 03"));
+    });
+    olha.start(10);
+    relogio.start();
+    Clica("btIniciar2");
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->LeituraAtiva, 8000);
+    QCOMPARE(contagem, QStringLiteral("TfrmTpoRegressivo Iniciar..."));
+    QVERIFY2(mostrada >= 2900, qPrintable(QString::number(mostrada)));
+    QVERIFY(!inicioAntes);
+    QVERIFY(relogio.elapsed() >= 3900);
+    QTRY_VERIFY(Fio().contains(QStringLiteral("RX 0a c0 d0 03 00 6d 0f")));
+    Clica("btParar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+}
+
 void TesteJanelaProtocolo::noiseOnTheLineDoesNotLoseTheRestOfTheRun()
 {
     Prepara();
@@ -440,6 +480,24 @@ void TesteJanelaProtocolo::noiseOnTheLineDoesNotLoseTheRestOfTheRun()
     for (int k = 1; k < n; ++k)
         QVERIFY(tabela[k + 1].Amostra > tabela[k].Amostra);
     QVERIFY(m_janela->TextoLog().contains(QStringLiteral("ERRO: ")));
+}
+
+void TesteJanelaProtocolo::aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence()
+{
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(200, true);
+    Inicia();
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= 10, 5000);
+    QVERIFY(m_simulador->Comanda(QStringLiteral("perda 1"))); // nothing more reaches the tool
+    Clica("btParar");
+    QTest::qWait(500);
+    QVERIFY(m_janela->LeituraAtiva);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 3000);
+    QCOMPARE(m_janela->Resultados().Linhas(), m_janela->Aquisicao().Tabela.NumAmostras);
+    QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
+    QVERIFY(m_janela->PortaInterface()->DTR());
 }
 
 void TesteJanelaProtocolo::settingsAreReadAtCreationAndWrittenAtClose()
