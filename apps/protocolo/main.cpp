@@ -1,18 +1,18 @@
+#include "MensagensQt.h"
+#include "TfrmPrincipal.h"
+
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 
-// The tool's window is filled by its own subsystem; until then the program
-// starts, shows its window and gives the serial port back when closed.
+// The technician's tool: vyrax starts it from its own folder and waits for it;
+// it also runs on its own.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationName(QStringLiteral("Protocolo"));
-    QMainWindow janela;
-    janela.setObjectName(QStringLiteral("TfrmPrincipal"));
-    janela.setWindowTitle(QStringLiteral("Protocolo"));
-    janela.resize(800, 600);
-    janela.show();
+    MensagensQt mensagens;
+    TfrmPrincipal janela(mensagens, QCoreApplication::applicationDirPath());
+    janela.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,536 @@
+// The tool's main window driven as a technician would, against the
+// simulator program on the simulated port COM1 (and, for replies the
+// simulator never gives, a scripted device).
+
+#include "Auxiliares.h"
+#include "MensagensRoteiro.h"
+#include "ProgramaSimulador.h"
+#include "RegistroIni.h"
+#include "TabelaTmp.h"
+#include "TfrmPrincipal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using Ajustes = QList<std::tuple<QString, QString, QString>>; // section, value, text
+
+// Answers identify with the address C1 and the data byte 03, and configure
+// with the device error 5 naming parameter 03.
+class DispositivoRoteiro : public Dispositivo {
+public:
+    void Recebe(std::span<const std::uint8_t> bytes, Instante) override
+    {
+        if (bytes.size() < 4)
+            return;
+        if (bytes[PosFuncao] == FuncaoIdentificar)
+            Responde(0xC1, FuncaoIdentificar, {0x03});
+        else if (bytes[PosFuncao] == FuncaoConfigurar)
+            Responde(0xC0, 0xF2, {0x05, 0x03});
+    }
+    void MudaDTR(bool, Instante) override {}
+    void Avanca(Instante) override {}
+    std::optional<Instante> ProximoPrazo() const override { return std::nullopt; }
+    QString Comando(const QString &, Instante) override { return {}; }
+
+private:
+    void Responde(std::uint8_t endereco, std::uint8_t funcao, std::vector<std::uint8_t> dados)
+    {
+        std::array<std::uint8_t, 16> quadro{};
+        const int tamanho = MontaQuadroEm(quadro, funcao, dados);
+        quadro[1] = endereco;
+        quadro[PosDados + dados.size()] = ChecksumDe(quadro);
+        Envia(std::span(quadro).first(std::size_t(tamanho)));
+    }
+};
+
+} // namespace
+
+class TesteJanelaProtocolo : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void anIdentifyReplyListsTheDataByteWithTheAnsweringAddress();
+    void aConfigurationErrorIsLoggedWithItsParameterAndTheStartStaysOff();
+    void theConfigureFrameGoesOnTheWireAsChosen_data();
+    void theConfigureFrameGoesOnTheWireAsChosen();
+    void aRateOtherThanTheCalibrationsIsRefusedWhileCalibrationIsLocked();
+    void theFirstKeptSampleOfAStreamedRunIsTheFrameAfterTheDroppedOnes_data();
+    void theFirstKeptSampleOfAStreamedRunIsTheFrameAfterTheDroppedOnes();
+    void anAutomaticRunEndsWhenTheInterfaceAnswersTheDtrDrop();
+    void aStopLimitOfTenSecondsAt200HzKeeps2000Rows();
+    void aConstantReadingShowsFiftyInAllFourForceBoxes();
+    void manualReadsKeepEverySampleAndShowNoTimeOfAnEarlierRun();
+    void saveWritesTheRunBesideTheToolOrInTheDataFolder();
+    void aStartWithoutAnswerKeepsTheWindowResponsiveAndStopGivesUp();
+    void aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBeforeTheStart();
+    void noiseOnTheLineDoesNotLoseTheRestOfTheRun();
+    void aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence();
+    void settingsAreReadAtCreationAndWrittenAtClose();
+
+private:
+    // Settings and ports of their own, the calibration given (CalZero,
+    // CalPeso, IndiceCorrecao, CalibracaoTx), then the window.
+    void Prepara(const Ajustes &ajustes = {});
+    void Simulador(const QStringList &opcoes);
+    void Conecta();
+    void Configura(int taxa, bool automatica, bool zerar = false);
+    void Inicia();
+    // Automatic run at `taxa` until `amostras` are kept, stopped with "Parar".
+    void CorridaAutomatica(int taxa, int amostras);
+    QString Fio() const;
+    template <typename T = QWidget>
+    T *Controle(const char *nome) const { return m_janela->findChild<T *>(QLatin1String(nome)); }
+    void Clica(const char *nome) { QVERIFY(Controle<QPushButton>(nome)->isEnabled()); Controle<QPushButton>(nome)->click(); }
+    QString Texto(const char *nome) const { return Controle<QLineEdit>(nome)->text(); }
+
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    std::unique_ptr<ProgramaSimulador> m_simulador;
+    std::unique_ptr<MensagensRoteiro> m_mensagens;
+    std::unique_ptr<TfrmPrincipal> m_janela;
+};
+
+void TesteJanelaProtocolo::Prepara(const Ajustes &ajustes)
+{
+    m_pasta = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_pasta->path()).mkpath(QStringLiteral("portas")));
+    QVERIFY(QDir(m_pasta->path()).mkpath(QStringLiteral("programa")));
+    qputenv("VYRAX_CONFIG_DIR", m_pasta->path().toUtf8());
+    qputenv("VYRAX_PORTAS_DIR", m_pasta->filePath(QStringLiteral("portas")).toUtf8());
+    qputenv("VYRAX_DADOS", m_pasta->filePath(QStringLiteral("dados")).toUtf8());
+    RegistroIni registro(TfrmPrincipal::Chave);
+    const Ajustes calibracao{{"Calibracao", "CalZero", "500000"},
+                             {"Calibracao", "CalPeso", "550000"},
+                             {"Calibracao", "IndiceCorrecao", "5000"},
+                             {"Calibracao", "Carga", "10,000"}};
+    for (const auto &[secao, nome, valor] : calibracao + ajustes)
+        QVERIFY(registro.WriteString(secao, nome, valor));
+    m_mensagens = std::make_unique<MensagensRoteiro>();
+    m_janela = std::make_unique<TfrmPrincipal>(*m_mensagens, m_pasta->filePath(QStringLiteral("programa")));
+    m_janela->resize(1280, 900);
+    m_janela->show();
+}
+
+void TesteJanelaProtocolo::Simulador(const QStringList &opcoes)
+{
+    m_simulador = std::make_unique<ProgramaSimulador>(
+        QStringLiteral(SIMULADOR), QStringLiteral("COM1"),
+        QStringList{QStringLiteral("--log"), m_pasta->filePath(QStringLiteral("fio.log"))} + opcoes);
+    QVERIFY(m_simulador->Pronto());
+}
+
+QString TesteJanelaProtocolo::Fio() const
+{
+    QFile fio(m_pasta->filePath(QStringLiteral("fio.log")));
+    return fio.open(QIODevice::ReadOnly) ? QString::fromUtf8(fio.readAll()) : QString();
+}
+
+void TesteJanelaProtocolo::Conecta()
+{
+    Controle<QComboBox>("cpCOM")->setCurrentIndex(0);
+    Clica("btConectar");
+    QCOMPARE(Controle<QPushButton>("btConectar")->text(), QStringLiteral("&Desconectar"));
+    Clica("btIdentificacao");
+}
+
+void TesteJanelaProtocolo::Configura(int taxa, bool automatica, bool zerar)
+{
+    auto *taxas = Controle<QComboBox>("cpAmostras");
+    taxas->setCurrentIndex(taxas->findText(QString::asprintf("%03d", taxa)));
+    QCOMPARE(m_janela->TaxaAmostragem(), taxa);
+    Controle<QRadioButton>(automatica ? "rbAutomatica" : "rbManual")->setChecked(true);
+    Controle<QCheckBox>("cpZerar")->setChecked(zerar);
+    Controle<QCheckBox>("cpBloquearCalibracao")->setChecked(false);
+    Clica("btConfiguracao");
+    QVERIFY2(Controle<QPushButton>("btIniciar")->isEnabled(), qPrintable(m_janela->TextoLog()));
+}
+
+void TesteJanelaProtocolo::Inicia()
+{
+    Clica("btIniciar");
+    QVERIFY2(Controle<QPushButton>("btParar")->isEnabled(), qPrintable(m_janela->TextoLog()));
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isEnabled());
+}
+
+void TesteJanelaProtocolo::CorridaAutomatica(int taxa, int amostras)
+{
+    Conecta();
+    Configura(taxa, true);
+    Inicia();
+    QVERIFY(m_janela->LeituraAtiva);
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= amostras, 10000);
+    Clica("btParar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+}
+
+void TesteJanelaProtocolo::cleanup()
+{
+    m_janela.reset();
+    m_simulador.reset();
+    m_mensagens.reset();
+    m_pasta.reset();
+}
+
+void TesteJanelaProtocolo::anIdentifyReplyListsTheDataByteWithTheAnsweringAddress()
+{
+    Prepara();
+    DispositivoRoteiro dispositivo;
+    ServidorEmTeste servidor(dispositivo, QStringLiteral("COM1"));
+    QVERIFY2(servidor.erro.isEmpty(), qPrintable(servidor.erro));
+    Conecta();
+    const QStringList log = m_janela->TextoLog().split(QLatin1Char('\n'));
+    const QStringList esperado{QString(27, '-'), "Identificação:", QString(27, '-'), "Mensagem de envio:",
+                               "0a c0 d0 01 00 6f 0f ", "", "Mensagem de retorno:", "0a c1 d0 01 01 03 6a 0f ", "",
+                               "Dispositivos identificados:", "Disp.     Ender.", "    3     c1", QString(27, '-')};
+    QCOMPARE(log.mid(log.indexOf(QStringLiteral("Identificação:")) - 1), esperado);
+    QVERIFY(Controle<QPushButton>("btConfiguracao")->isEnabled());
+}
+
+void TesteJanelaProtocolo::aConfigurationErrorIsLoggedWithItsParameterAndTheStartStaysOff()
+{
+    Prepara();
+    DispositivoRoteiro dispositivo;
+    ServidorEmTeste servidor(dispositivo, QStringLiteral("COM1"));
+    Conecta();
+    Controle<QCheckBox>("cpBloquearCalibracao")->setChecked(false);
+    Clica("btConfiguracao");
+    const QString log = m_janela->TextoLog();
+    QVERIFY2(log.contains(QStringLiteral("0a c0 d0 f2 02 05 03 74 0f \n\n") + QString(27, '-')
+                          + QStringLiteral("\nERRO: 05 - Falha na configuração do Dispositivo\n      Parâmetro:03\n")),
+             qPrintable(log));
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isEnabled());
+    QVERIFY(Controle<QPushButton>("btConfiguracao")->isEnabled());
+}
+
+void TesteJanelaProtocolo::theConfigureFrameGoesOnTheWireAsChosen_data()
+{
+    QTest::addColumn<int>("taxa");
+    QTest::addColumn<bool>("automatica");
+    QTest::addColumn<bool>("zerar");
+    QTest::addColumn<QString>("quadro");
+    QTest::newRow("300 Hz, automatic, no zeroing") << 300 << true << false << "0a c0 d0 02 06 01 00 00 01 2c 03 37 0f";
+    QTest::newRow("50 Hz, automatic, zeroing") << 50 << true << true << "0a c0 d0 02 06 01 00 00 00 32 01 34 0f";
+}
+
+void TesteJanelaProtocolo::theConfigureFrameGoesOnTheWireAsChosen()
+{
+    QFETCH(int, taxa);
+    QFETCH(bool, automatica);
+    QFETCH(bool, zerar);
+    QFETCH(QString, quadro);
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(taxa, automatica, zerar);
+    QTRY_VERIFY(Fio().contains(QStringLiteral("RX ") + quadro));
+    QVERIFY(m_janela->TextoLog().contains(
+        QStringLiteral("Amostras:%1\n%2\nLeitura Automatica\n%2\nMensagem de envio:\n%3 \n")
+            .arg(QString::asprintf("%03d", taxa), QString(27, '-'), quadro)));
+    QCOMPARE(m_janela->PassoAtualizacao(), taxa == 300 ? 15 : 2);
+}
+
+void TesteJanelaProtocolo::aRateOtherThanTheCalibrationsIsRefusedWhileCalibrationIsLocked()
+{
+    Prepara({{"Calibracao", "CalibracaoTx", "150"}});
+    Simulador({});
+    Conecta();
+    auto *taxas = Controle<QComboBox>("cpAmostras");
+    taxas->setCurrentIndex(taxas->findText(QStringLiteral("600")));
+    QVERIFY(Controle<QCheckBox>("cpBloquearCalibracao")->isChecked());
+    Clica("btConfiguracao");
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"Para usar essa Frequência é preciso fazer nova Calibração!"});
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isEnabled());
+    QTest::qWait(200);
+    QVERIFY(!Fio().contains(QStringLiteral("RX 0a c0 d0 02")));
+
+    taxas->setCurrentIndex(taxas->findText(QStringLiteral("150")));
+    Clica("btConfiguracao");
+    QTRY_VERIFY(Fio().contains(QStringLiteral("RX 0a c0 d0 02 06 01 00 00 00 96")));
+    QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
+}
+
+void TesteJanelaProtocolo::theFirstKeptSampleOfAStreamedRunIsTheFrameAfterTheDroppedOnes_data()
+{
+    QTest::addColumn<int>("taxa");
+    QTest::addColumn<int>("primeiraLeitura"); // the reading of frame n is n - 1
+    QTest::newRow("150 Hz: the 31st frame") << 150 << 30;
+    QTest::newRow("400 Hz: the 29th frame") << 400 << 28;
+}
+
+void TesteJanelaProtocolo::theFirstKeptSampleOfAStreamedRunIsTheFrameAfterTheDroppedOnes()
+{
+    QFETCH(int, taxa);
+    QFETCH(int, primeiraLeitura);
+    Prepara();
+    Simulador({QStringLiteral("--perfil"), QStringLiteral("sequencia")});
+    CorridaAutomatica(taxa, 20);
+    const TabelaAmostras &tabela = m_janela->Aquisicao().Tabela;
+    QVERIFY(tabela.NumAmostras >= 20);
+    for (int k = 1; k <= tabela.NumAmostras; ++k)
+        QCOMPARE(tabela[k].Amostra, primeiraLeitura + k - 1);
+}
+
+void TesteJanelaProtocolo::anAutomaticRunEndsWhenTheInterfaceAnswersTheDtrDrop()
+{
+    Prepara();
+    Simulador({});
+    Controle<QCheckBox>("cbExibirAmostras")->setChecked(true);
+    CorridaAutomatica(200, 50);
+    const QString fio = Fio();
+    QVERIFY(fio.contains(QStringLiteral("RX DTR 0")));
+    QVERIFY(fio.contains(QStringLiteral("TX 0a c0 d0 06 00 6a 0f")));
+    QVERIFY(!fio.contains(QStringLiteral("RX 0a c0 d0 06"))); // no stop request was sent
+    const QString sep(27, '-');
+    const QString log = m_janela->TextoLog();
+    QVERIFY2(log.endsWith(sep + "\nParar:\n" + sep + "\nMensagem de envio:\n0a c0 d0 06 00 6a 0f \n\n" + sep), qPrintable(log.right(300)));
+    QVERIFY(log.contains(QStringLiteral("\n-29\n0a c0 d0 04 03 ")));
+    QVERIFY(log.contains(QStringLiteral("\n1\n0a c0 d0 04 03 ")));
+    const int n = m_janela->Aquisicao().Tabela.NumAmostras;
+    QCOMPARE(m_janela->Resultados().Linhas(), n);
+    QCOMPARE(Controle<QLabel>("cpRegTotal")->text(), QStringLiteral("/%1").arg(n));
+    for (const char *nome : {"btConfiguracao", "btIniciar", "btIniciar2", "btCalibrar"})
+        QVERIFY2(Controle<QPushButton>(nome)->isEnabled(), nome);
+    for (const char *nome : {"btLer", "btReler", "btParar"})
+        QVERIFY2(!Controle<QPushButton>(nome)->isEnabled(), nome);
+    QVERIFY(m_janela->PortaInterface()->DTR());
+
+    // The interface starts again from the stopped state.
+    Inicia();
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= 5, 5000);
+}
+
+void TesteJanelaProtocolo::aStopLimitOfTenSecondsAt200HzKeeps2000Rows()
+{
+    Prepara();
+    Simulador({});
+    Controle<QCheckBox>("cbAutoParar")->setChecked(true);
+    Controle<QRadioButton>("rbPararSec")->setChecked(true);
+    QVERIFY(Controle<QSpinBox>("cpPararSec")->isEnabled());
+    QVERIFY(!Controle<QSpinBox>("cpPararAm")->isEnabled());
+    Conecta();
+    Configura(200, true);
+    QCOMPARE(Controle<QSpinBox>("cpPararSec")->maximum(), 720);
+    Controle<QSpinBox>("cpPararSec")->setValue(10);
+    Inicia();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 20000);
+    QCOMPARE(m_janela->Aquisicao().Tabela.NumAmostras, 2000);
+    QCOMPARE(m_janela->Resultados().Linhas(), 2000);
+    QCOMPARE(m_janela->Resultados().Linha(1999).Seq, 2000);
+    QCOMPARE(m_janela->Resultados().Linha(1999).Tempo, 10.0);
+    QCOMPARE(Texto("cpTempo"), QStringLiteral("00:10"));
+}
+
+void TesteJanelaProtocolo::aConstantReadingShowsFiftyInAllFourForceBoxes()
+{
+    Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    CorridaAutomatica(150, 30);
+    for (const char *caixa : {"cpForcaAtual", "cpForcaMax", "cpForcaMin", "cpForcaMedia"})
+        QCOMPARE(Texto(caixa), QStringLiteral("50,0"));
+    QCOMPARE(Texto("cpAmostra"), QStringLiteral("150000"));
+    QCOMPARE(Texto("cpAmostraMedia"), QStringLiteral("150000"));
+}
+
+void TesteJanelaProtocolo::manualReadsKeepEverySampleAndShowNoTimeOfAnEarlierRun()
+{
+    Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    CorridaAutomatica(150, 10);
+    Configura(150, false);
+    Inicia();
+    QVERIFY(Controle<QPushButton>("btLer")->isEnabled());
+    QVERIFY(Controle<QPushButton>("btReler")->isEnabled());
+    Clica("btLer");
+    for (const char *caixa : {"cpForcaAtual", "cpForcaMax", "cpForcaMin"})
+        QCOMPARE(Texto(caixa), QStringLiteral("50,0"));
+    Clica("btLer");
+    Clica("btReler");
+    Clica("btLer");
+    const QString log = m_janela->TextoLog();
+    QVERIFY(log.contains(QStringLiteral("Ler \"Manual\":\n%1\nMensagem de envio:\n0a c0 d0 04 00 6c 0f \n\n"
+                                        "Mensagem de retorno:\n\nAmostras no Pacote: 1\nAmostra 1: 150000\n%1")
+                             .arg(QString(27, '-'))));
+    QVERIFY(log.contains(QStringLiteral("Reler:\n%1\nMensagem de envio:\n0a c0 d0 05 00 6b 0f \n\nMensagem de retorno:\n"
+                                        "0a c0 d0 05 03 02 49 f0 ")
+                             .arg(QString(27, '-'))));
+    Clica("btParar");
+    QCOMPARE(m_janela->Resultados().Linhas(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(m_janela->Resultados().Linha(i).Seq, i + 1);
+        QCOMPARE(m_janela->Resultados().Linha(i).Tempo, 0.0);
+        QCOMPARE(m_janela->Resultados().Linha(i).Forca, 50.0);
+    }
+    QVERIFY(m_mensagens->TextosDasCaixas().isEmpty());
+}
+
+void TesteJanelaProtocolo::saveWritesTheRunBesideTheToolOrInTheDataFolder()
+{
+    Prepara();
+    Simulador({});
+    CorridaAutomatica(150, 10);
+    const int n = m_janela->Aquisicao().Tabela.NumAmostras;
+    Clica("btSalvar");
+    QVERIFY(m_mensagens->TextosDasCaixas().isEmpty());
+    const QString salvo = m_janela->UltimoLog();
+    QCOMPARE(QFileInfo(salvo).absolutePath(), QDir(m_pasta->filePath(QStringLiteral("programa"))).absolutePath());
+    QVERIFY(QRegularExpression(QStringLiteral("^Log-\\d{6}-\\d{4}\\.csv$")).match(QFileInfo(salvo).fileName()).hasMatch());
+    QFile arquivo(salvo);
+    QVERIFY(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray csv = arquivo.readAll();
+    QCOMPARE(csv.count("\r\n"), 9 + n);
+    QVERIFY(csv.startsWith("Frequ\xEAncia:;150;\r\n;;\r\nCalibra\xE7\xE3o;;\r\nCarga:;10,000;\r\nCal Zero:;500000;\r\n"));
+    QVERIFY(csv.contains("\r\n       1;   0,007;"));
+
+    // An installed tool whose folder its user cannot write.
+    m_janela.reset();
+    QFile ocupa(m_pasta->filePath(QStringLiteral("instalado")));
+    QVERIFY(ocupa.open(QIODevice::WriteOnly));
+    ocupa.close();
+    m_janela = std::make_unique<TfrmPrincipal>(*m_mensagens, ocupa.fileName());
+    Clica("btSalvar");
+    const QString reserva = m_janela->UltimoLog();
+    QCOMPARE(QFileInfo(reserva).absolutePath(), QDir(m_pasta->filePath(QStringLiteral("dados"))).absolutePath());
+    QVERIFY(QFile::exists(reserva));
+    QCOMPARE(m_mensagens->TextosDasCaixas().size(), 1);
+    QVERIFY(m_mensagens->TextosDasCaixas().first().contains(reserva));
+}
+
+void TesteJanelaProtocolo::aStartWithoutAnswerKeepsTheWindowResponsiveAndStopGivesUp()
+{
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(150, true);
+    QVERIFY(m_simulador->Comanda(QStringLiteral("desliga")));
+    QElapsedTimer relogio;
+    relogio.start();
+    Clica("btIniciar");
+    QVERIFY(relogio.elapsed() < 2000);
+    QVERIFY(Controle<QPushButton>("btParar")->isEnabled());
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isEnabled());
+    QTRY_VERIFY(m_janela->TextoLog().contains(QStringLiteral("\n3\n")));
+    QVERIFY(m_janela->TextoLog().contains(QStringLiteral("ERRO: 01 - Erro de Timeout")));
+    QVERIFY(m_simulador->Comanda(QStringLiteral("liga")));
+    Clica("btParar");
+    QVERIFY(!m_janela->LeituraAtiva);
+    QVERIFY2(Controle<QPushButton>("btIniciar")->isEnabled(), qPrintable(m_janela->TextoLog().right(400)));
+    const qsizetype tamanho = m_janela->TextoLog().size();
+    QTest::qWait(300);
+    QCOMPARE(m_janela->TextoLog().size(), tamanho); // no more listening
+}
+
+void TesteJanelaProtocolo::aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBeforeTheStart()
+{
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(150, true);
+    Controle<QCheckBox>("cbSinalizar")->setChecked(true);
+    QVERIFY(Controle<QPushButton>("btIniciar2")->isVisibleTo(m_janela.get()));
+    QVERIFY(!Controle<QPushButton>("btIniciar")->isVisibleTo(m_janela.get()));
+    Controle<QSpinBox>("cpTpoRegressivo")->setValue(1);
+    // The countdown is modal: a timer notes when it shows and what it says.
+    QElapsedTimer relogio;
+    QString contagem;
+    qint64 mostrada = -1;
+    bool inicioAntes = false;
+    QTimer olha;
+    connect(&olha, &QTimer::timeout, this, [&] {
+        QWidget *janela = QApplication::activeModalWidget();
+        if (!janela || mostrada >= 0)
+            return;
+        mostrada = relogio.elapsed();
+        contagem = janela->objectName() + QLatin1Char(' ') + janela->windowTitle();
+        inicioAntes = Fio().contains(QStringLiteral("RX 0a c0 d0 03"));
+    });
+    olha.start(10);
+    relogio.start();
+    Clica("btIniciar2");
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->LeituraAtiva, 8000);
+    QCOMPARE(contagem, QStringLiteral("TfrmTpoRegressivo Iniciar..."));
+    QVERIFY2(mostrada >= 2900, qPrintable(QString::number(mostrada)));
+    QVERIFY(!inicioAntes);
+    QVERIFY(relogio.elapsed() >= 3900);
+    QTRY_VERIFY(Fio().contains(QStringLiteral("RX 0a c0 d0 03 00 6d 0f")));
+    Clica("btParar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+}
+
+void TesteJanelaProtocolo::noiseOnTheLineDoesNotLoseTheRestOfTheRun()
+{
+    Prepara();
+    Simulador({QStringLiteral("--perfil"), QStringLiteral("sequencia"), QStringLiteral("--lixo"), QStringLiteral("50")});
+    CorridaAutomatica(300, 400);
+    const TabelaAmostras &tabela = m_janela->Aquisicao().Tabela;
+    // After each burst of noise the stream is read in step again: of the
+    // frames sent over the run, at most the damaged one and the few waiting
+    // behind it are lost.
+    const int n = tabela.NumAmostras;
+    const int enviados = tabela[n].Amostra - tabela[1].Amostra + 1;
+    QVERIFY2(n >= enviados * 8 / 10, qPrintable(QStringLiteral("%1 of %2").arg(n).arg(enviados)));
+    for (int k = 1; k < n; ++k)
+        QVERIFY(tabela[k + 1].Amostra > tabela[k].Amostra);
+    QVERIFY(m_janela->TextoLog().contains(QStringLiteral("ERRO: ")));
+}
+
+void TesteJanelaProtocolo::aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence()
+{
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(200, true);
+    Inicia();
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= 10, 5000);
+    QVERIFY(m_simulador->Comanda(QStringLiteral("perda 1"))); // nothing more reaches the tool
+    Clica("btParar");
+    QTest::qWait(500);
+    QVERIFY(m_janela->LeituraAtiva);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 3000);
+    QCOMPARE(m_janela->Resultados().Linhas(), m_janela->Aquisicao().Tabela.NumAmostras);
+    QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
+    QVERIFY(m_janela->PortaInterface()->DTR());
+}
+
+void TesteJanelaProtocolo::settingsAreReadAtCreationAndWrittenAtClose()
+{
+    Prepara({{"Paremetros", "Amostras", "5"},
+             {"Parametros", "LeituraManual", "0"},
+             {"Parametros", "LeituraAuto", "1"},
+             {"Parametros", "rbDecimais", "0"},
+             {"Parametros", "Arredondamento", "2"},
+             {"Parametros", "StrFmt", "%s%s%s"},
+             {"Parametros", "COM", "42"}});
+    QCOMPARE(Controle<QComboBox>("cpAmostras")->currentText(), QStringLiteral("400"));
+    QCOMPARE(m_janela->TaxaAmostragem(), 400);
+    QVERIFY(Controle<QRadioButton>("rbAutomatica")->isChecked());
+    QVERIFY(Controle<QRadioButton>("rbArredondamento")->isChecked());
+    QVERIFY(!Controle<QComboBox>("cpDecimais")->isEnabled());
+    QCOMPARE(Controle<QComboBox>("cpArredondamento")->currentText(), QStringLiteral("2,0"));
+    QCOMPARE(m_janela->FormatoForca(), QStringLiteral("%10.1f"));
+    QCOMPARE(Controle<QComboBox>("cpCOM")->currentIndex(), 0);
+    QCOMPARE(Texto("cpCarga"), QStringLiteral("10,000"));
+    QCOMPARE(Texto("cpIndiceCorrecao"), QStringLiteral("5000,000"));
+
+    Controle<QComboBox>("cpDecimais")->setCurrentIndex(3);
+    Controle<QComboBox>("cpAmostras")->setCurrentIndex(0);
+    m_janela->close();
+    const RegistroIni registro(TfrmPrincipal::Chave);
+    QCOMPARE(registro.ReadString("Parametros", "StrFmt", {}), QStringLiteral("%10.3f"));
+    QCOMPARE(registro.ReadString("Paremetros", "Amostras", {}), QStringLiteral("0"));
+    QCOMPARE(registro.ReadString("Parametros", "LeituraAuto", {}), QStringLiteral("1"));
+    QCOMPARE(registro.ReadString("Parametros", "rbDecimais", {}), QStringLiteral("0"));
+    QCOMPARE(registro.ReadString("Parametros", "Sentido", {}), QStringLiteral("0"));
+    QCOMPARE(registro.ReadString("Parametros", "PosInicial", {}), QStringLiteral("90"));
+}
+
+QTEST_MAIN(TesteJanelaProtocolo)
+#include "test_janela_protocolo.moc"
