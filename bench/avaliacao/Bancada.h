@@ -12,7 +12,7 @@
 #include "SupervisaoPrincipal.h"
 #include "TfPrincipal.h"
 #include "Tfdados.h"
-#include "TempoCpu.h"
+#include "Medicao.h"
 
 #include <QAction>
 #include <QApplication>

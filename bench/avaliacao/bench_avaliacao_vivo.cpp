@@ -36,6 +36,10 @@ int main(int argc, char *argv[])
                 bancada.avaliacao->Motor().motor.NumAmostras(), parede);
     std::printf("  maior parada da janela: %.1f ms (meta < 50 ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
                 bancada.MaiorParadaEm());
-    std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", parede > 0 ? 100.0 * bancada.CpuAquisicao / parede : 0.0);
+    const double cpu = parede > 0 ? 100.0 * bancada.CpuAquisicao / parede : 0.0;
+    std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", cpu);
+    Relata("avaliação ao vivo 600 Hz: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50",
+           bancada.MaiorParadaMs() < 50);
+    Relata("avaliação ao vivo 600 Hz: CPU do programa", cpu, "%", "< 15", cpu < 15);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Soak: one evaluation at 600 Hz from the main window until the sample table
-// is full (144000 samples, four minutes), saved. The simulator's readings
+// is full (144000 samples, four minutes), saved, then opened in the browser
+// and charted as a user would; the peak memory of the whole is reported. The simulator's readings
 // count its frames, so the stored forces tell whether every frame reached
 // the table once and in order. Checks, and exits 1 when one fails:
 //  - every sample follows the one before by exactly one frame;
@@ -12,8 +13,51 @@
 // shortened soak).
 
 #include "Bancada.h"
+#include "BufferResultados.h"
+#include "GraficosResultado.h"
+#include "Medicao.h"
+#include "Tfconsulta.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QTableView>
 #include <QVariant>
+
+namespace {
+
+// The largest resident size the process reached, from the kernel.
+double PicoMemoriaMb()
+{
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (!estado.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : estado.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// What a user does next with the saved evaluation: the browser on it, scrolled
+// to its last sample, and the force chart of its samples.
+void Consulta(Bancada &bancada)
+{
+    Tfconsulta consulta(*bancada.dados, bancada.mensagens, Tfconsulta::Visao::Avaliacoes);
+    consulta.show();
+    QApplication::processEvents();
+    consulta.findChild<QTableView *>(QStringLiteral("GridDados"))->scrollToBottom();
+    QApplication::processEvents();
+    resultados::BufferResultados ar;
+    QString erro;
+    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro);
+    grafico::Grafico g;
+    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1),
+                                     *resultados::DescreveColunaAmostra(1));
+    QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
+    QPainter p(&imagem);
+    grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,6 +106,16 @@ int main(int argc, char *argv[])
                 bancada.MaiorParadaEm());
     const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
                     && (!cheia || amostras == LimiteAmostras);
+    Consulta(bancada);
+    const double memoria = PicoMemoriaMb();
+    std::printf("  pico de memória (adquirir, salvar, navegar, gráfico): %.0f MB\n", memoria);
+    if (cheia) {
+        Relata("soak 144000 amostras: quadros fora de ordem ou perdidos", foraDeOrdem, "", "0", foraDeOrdem == 0);
+        Relata("soak 144000 amostras: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 100", paradaCerta);
+        Relata("soak 144000 amostras: linhas salvas diferentes dos registros", diferentes, "", "0",
+               diferentes == 0 && linhasCertas);
+        Relata("pico de memória do vyrax numa avaliação de 144000 amostras", memoria, "MB", "< 300", memoria < 300);
+    }
     std::printf("%s\n", ok ? "soak: OK" : "soak: FALHOU");
     return ok ? 0 : 1;
 }

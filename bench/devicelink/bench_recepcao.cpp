@@ -5,7 +5,7 @@
 //     from the simulator program on a simulated port.
 // Usage: bench_devicelink [seconds of each part, default 10]
 
-#include "TempoCpu.h"
+#include "Medicao.h"
 #include "TiposFuncoes.h"
 #include "untProtocolo.h"
 
@@ -114,6 +114,7 @@ void Fluxo600Hz(int segundos)
     simulador.waitForFinished(3000);
     std::printf("fluxo 600 Hz: %lld amostras em %.1f s (%.1f/s); CPU da recepção %.3f s/s = %.2f%% de um núcleo\n",
                 amostras, decorrido, amostras / decorrido, cpu / decorrido, 100.0 * cpu / decorrido);
+    Relata("recepção a 600 Hz (CPU de um núcleo)", 100.0 * cpu / decorrido, "%", "< 2", 100.0 * cpu / decorrido < 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Engine throughput without a display: full sample tables of alternating
 // efforts through ProcessaAmostra, live path and demonstration path.
 
+#include "Medicao.h"
 #include "Aquisicao.h"
 #include "RegistroIni.h"
 
@@ -57,8 +58,10 @@ void Mede(const char *nome, bool demonstracao, int rodadas)
         total += SegundosCpu() - inicio;
         amostras += avaliacao.motor.NumAmostras();
     }
-    std::printf("%-24s %lld amostras em %.3f s de CPU: %.2f milhões de amostras/s\n", nome, amostras, total,
-                double(amostras) / total / 1e6);
+    const double taxa = double(amostras) / total / 1e6;
+    std::printf("%-24s %lld amostras em %.3f s de CPU: %.2f milhões de amostras/s\n", nome, amostras, total, taxa);
+    if (!demonstracao)
+        Relata("ProcessaAmostra (milhões de amostras/s)", taxa, "M/s", ">= 5", taxa >= 5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // vyrax-cli replay of a 144000-value recording, timed end to end.
 
+#include "Medicao.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -60,5 +61,6 @@ int main()
     }
     std::printf("vyrax-cli replay, 144000 valores: melhor de 5 = %.3f s de relógio, %.3f s de CPU (%lld bytes)\n",
                 melhor, melhorCpu, QFile(saida).size());
+    Relata("replay de 144000 valores", melhor, "s", "< 0,5", melhor < 0.5);
     return 0;
 }

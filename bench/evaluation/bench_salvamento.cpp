@@ -2,6 +2,10 @@
 // 600 samples with its repetition row, the closing row and the header, in
 // one transaction. Run by hand: build/bin/bench_salvamento [samples]
 
+#include "Medicao.h"
+
+#include <algorithm>
+#include <vector>
 #include "EsquemaBanco.h"
 #include "RegistroIni.h"
 #include "SalvamentoAvaliacao.h"
@@ -82,6 +86,7 @@ int main(int argc, char *argv[])
     std::vector<RegistroAmostra> amostras = Amostras(quantidade);
     Tfdados dados(pasta.path());
 
+    std::vector<double> tempos;
     for (int rodada = 1; rodada <= 3; ++rodada) {
         int relatos = 0;
         cabecalho.Avaliacao = rodada;
@@ -100,7 +105,10 @@ int main(int argc, char *argv[])
                                    "%8.1f ms wall %8.1f ms cpu\n",
                                    quantidade, r.LinhasRepeticao, rodada, relatos, ms, msCpu);
         saida.flush();
+        tempos.push_back(ms / 1000);
     }
+    std::sort(tempos.begin(), tempos.end());
+    Relata("salvar 144000 amostras com as repetições (mediana)", tempos[1], "s", "< 1", tempos[1] < 1);
     saida << QString::asprintf("database file: %.1f MB\n", dados.TamanhoArquivo() / 1e6);
     return 0;
 }

@@ -3,7 +3,7 @@
 // 600 points a second, with the sliding two-second curve and with a curve
 // that keeps every point. Usage: bench_grafico [seconds of live feed, 10].
 
-#include "TempoCpu.h"
+#include "Medicao.h"
 #include "WidgetGrafico.h"
 
 #include <QApplication>
@@ -63,6 +63,8 @@ void Repintura(const char *nome, int pontos, QSize tamanho)
     const double media = (CpuDaLinha() - inicio) / vezes;
     std::printf("repaint of %s, %d coloured points, plot %.0f px wide: %.3f ms mean, %.3f ms best\n", nome, pontos,
                 AreaPlotagem(g, area).width(), media * 1e3, melhor * 1e3);
+    if (pontos >= 144000)
+        Relata("repintura de 144000 pontos coloridos (média)", media * 1e3, "ms", "< 5", media * 1e3 < 5);
 }
 
 void AoVivo(double segundos, bool deslizante, int pontosPorVez)
@@ -126,6 +128,8 @@ void AoVivo(double segundos, bool deslizante, int pontosPorVez)
                 "(target < 5 %%)\n",
                 deslizante ? "sliding two seconds (1200 points)" : "every point kept", pontosPorVez,
                 pontosPorVez * 1000 / 600, amostra, parede, contador.Pinturas, 100 * cpu / parede);
+    if (deslizante && pontosPorVez == 60)
+        Relata("curva ao vivo, 600 pontos/s em lotes (CPU)", 100 * cpu / parede, "%", "< 5", 100 * cpu / parede < 5);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "Medicao.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
 #include "RegistroIni.h"
@@ -136,5 +137,8 @@ int main(int argc, char *argv[])
     std::printf("corrida %.1f s, maior parada da janela %lld ms (aos %.1f s), CPU %.0f %% de um núcleo\n", segundos,
                 static_cast<long long>(maiorParada), quandoMaior / 1000.0, 100 * cpu / segundos);
     std::printf("FinalizaLeitura %lld ms\n", static_cast<long long>(msFinaliza));
+    Relata("protocolo 600 Hz: quadros perdidos", perdidos, "", "0", perdidos == 0 && terminou);
+    Relata("protocolo 600 Hz: maior parada da janela", double(maiorParada), "ms", "< 100", maiorParada < 100);
+    Relata("protocolo: FinalizaLeitura", double(msFinaliza), "ms", "< 1000", msFinaliza < 1000);
     return terminou && perdidos == 0 && tabela.NumAmostras == amostras ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // drawing its sample chart, exporting it as CSV and as text. Run by hand:
 // build/bin/bench_resultados [samples]
 
+#include "Medicao.h"
 #include "EsquemaBanco.h"
 #include "Exportacao.h"
 #include "GraficosResultado.h"
@@ -114,6 +115,8 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
     });
     saida << "abrir o navegador nela (e rolar a grade até a última amostra): " << abertura << " ms (meta < 300)\n";
+    saida.flush();
+    Relata("abrir o navegador numa avaliação de 144000 amostras", abertura, "ms", "< 300", abertura < 300);
 
     resultados::BufferResultados ar;
     const double grafico = Mede([&] {
@@ -127,6 +130,8 @@ int main(int argc, char *argv[])
         grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
     });
     saida << "gráfico das amostras (ler, montar, desenhar 995 × 512): " << grafico << " ms (meta < 200)\n";
+    saida.flush();
+    Relata("gráfico das amostras dessa avaliação", grafico, "ms", "< 200", grafico < 200);
 
     for (const auto formato : {resultados::FormatoExportacao::Csv, resultados::FormatoExportacao::Txt}) {
         const bool csv = formato == resultados::FormatoExportacao::Csv;
@@ -134,6 +139,9 @@ int main(int argc, char *argv[])
         const double ms = Mede([&] { resultados::ExportaArquivo(dados, 1, formato, arquivo, &erro); }, 3);
         saida << (csv ? "exportação CSV: " : "exportação TXT: ") << ms << " ms" << (csv ? " (meta < 1500)" : "")
               << " — " << QFileInfo(arquivo).size() / 1e6 << " MB\n";
+        saida.flush();
+        if (csv)
+            Relata("exportação CSV dessa avaliação", ms / 1000, "s", "< 1,5", ms < 1500);
     }
     return 0;
 }

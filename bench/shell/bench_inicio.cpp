@@ -4,6 +4,7 @@
 //
 //   bench_inicio [starts]      default 10
 
+#include "Medicao.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,5 +56,7 @@ int main(int argc, char *argv[])
     std::printf("platform %s, %d starts: min %.0f ms, median %.0f ms, max %.0f ms\n",
                 qPrintable(ambiente.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"))),
                 partidas, tempos.front(), tempos[tempos.size() / 2], tempos.back());
+    Relata("partida a frio até a janela pintada (mediana)", tempos[tempos.size() / 2], "ms", "< 1000",
+           tempos[tempos.size() / 2] < 1000);
     return 0;
 }
