@@ -223,6 +223,16 @@ void InterfaceForca::EmiteQuadro(std::span<std::uint8_t> quadro)
     const auto cabe = [numero](unsigned cada) { return cada != 0 && numero % cada == 0; };
     if (cabe(m_falhas.perdaCada))
         return;
+    if (quadro[PosFuncao] == FuncaoLer && cabe(m_falhas.erroFluxoCada)) {
+        // The frame's place in the stream taken by a device failure reply.
+        std::array<std::uint8_t, 16> erro{};
+        const std::uint8_t codigo = ErroFalhaDispositivo;
+        const int tamanho = MontaQuadroEm(erro, FuncaoDeErro(FuncaoLer), std::span(&codigo, 1));
+        erro[1] = m_endereco;
+        erro[PosDados + 1] = ChecksumDe(erro);
+        Envia(std::span(erro).first(std::size_t(tamanho)));
+        return;
+    }
     if (cabe(m_falhas.checksumCada))
         quadro[quadro.size() - 2] ^= 0x5A;
     if (cabe(m_falhas.lixoCada)) {
@@ -313,7 +323,8 @@ QString InterfaceForca::Comando(const QString &linha, Instante agora)
     }
     struct Contador { const char *nome; unsigned *alvo; };
     const Contador contadores[] = {
-        {"lixo", &m_falhas.lixoCada}, {"checksum", &m_falhas.checksumCada}, {"perda", &m_falhas.perdaCada}};
+        {"lixo", &m_falhas.lixoCada}, {"checksum", &m_falhas.checksumCada}, {"perda", &m_falhas.perdaCada},
+        {"erro-fluxo", &m_falhas.erroFluxoCada}};
     for (const Contador &contador : contadores) {
         if (nome != QLatin1String(contador.nome))
             continue;

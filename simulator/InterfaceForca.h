@@ -15,6 +15,7 @@
 //   lixo <n>      garbage before every n-th frame sent (0: off)
 //   checksum <n>  every n-th frame sent has a damaged checksum
 //   perda <n>     every n-th frame is not sent
+//   erro-fluxo <n> every n-th frame of the stream is a device error reply instead
 //   erro <2..7>   requests are answered with that device error (0: off)
 //   silencio <s>  nothing is answered or sent for s seconds (0: back now)
 //   desliga / liga   silent until "liga", as if unplugged
@@ -48,6 +49,7 @@ private:
         unsigned lixoCada = 0;
         unsigned checksumCada = 0;
         unsigned perdaCada = 0;
+        unsigned erroFluxoCada = 0;
         std::uint8_t erro = 0;
         bool desligada = false;
         std::optional<Instante> silencioAte;

@@ -21,7 +21,7 @@ namespace {
 
 // Options that are control commands with a value, in the order applied.
 const char *const OpcoesComando[] = {"perfil", "arquivo", "pico", "duracao", "descanso", "sentido",
-                                     "sem-peso", "indice", "lixo", "checksum", "perda", "erro",
+                                     "sem-peso", "indice", "lixo", "checksum", "perda", "erro-fluxo", "erro",
                                      "silencio", "endereco"};
 
 void Escreve(FILE *destino, const QString &texto)
@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     opcoes.addOption({QStringLiteral("lixo"), QStringLiteral("Lixo antes de cada n-ésimo quadro."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("checksum"), QStringLiteral("Checksum errado a cada n-ésimo quadro."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("perda"), QStringLiteral("Perde cada n-ésimo quadro."), QStringLiteral("n")});
+    opcoes.addOption({QStringLiteral("erro-fluxo"), QStringLiteral("Cada n-ésimo quadro do fluxo é uma resposta de erro do dispositivo."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("erro"), QStringLiteral("Responde aos pedidos com o erro de dispositivo 2 a 7."), QStringLiteral("codigo")});
     opcoes.addOption({QStringLiteral("silencio"), QStringLiteral("Fica mudo por s segundos a partir do início."), QStringLiteral("s")});
     opcoes.addOption({QStringLiteral("endereco"), QStringLiteral("Byte de endereço das respostas, em hexadecimal (padrão C0)."), QStringLiteral("hex")});

@@ -7,10 +7,11 @@
 //  - the longest stall of the window thread stayed under 100 ms;
 //  - the saved rows are the engine's records.
 //
-//   soak_avaliacao [seconds]     default: until the table is full
+//   soak_avaliacao [seconds [stall-ms]]     default: until the table is full, 100 ms
 //
 // With a number of seconds the test ends by its duration instead (the
-// shortened soak).
+// shortened soak, run with the tests with a wider stall bound: the test
+// machine may be running other work at the same time).
 
 #include "Bancada.h"
 #include "BufferResultados.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int segundos = argc > 1 ? std::atoi(argv[1]) : 0;
     const bool cheia = segundos <= 0;
+    const double paradaMaxima = argc > 2 ? std::atof(argv[2]) : 100;
 
     Bancada bancada({{"Frequencia", "600"}, {"DuracaoTeste", cheia ? QStringLiteral("600") : QString::number(segundos)},
                      {"SemPeso", "0"}, {"IndiceCorrecao", "1"}, {"IniciaLateral", "Direita"}, {"LateralContraria", ""},
@@ -96,14 +98,14 @@ int main(int argc, char *argv[])
             ++diferentes;
     }
     const bool linhasCertas = kgf.size() == amostras + 1;
-    const bool paradaCerta = bancada.MaiorParadaMs() < 100;
+    const bool paradaCerta = bancada.MaiorParadaMs() < paradaMaxima;
     std::printf("soak: %d amostras em %.1f s (%s)\n", amostras, bancada.SegundosAquisicao,
                 cheia ? "até a tabela encher" : "pela duração");
     std::printf("  quadros fora de ordem, perdidos ou repetidos: %d\n", foraDeOrdem);
     std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(kgf.size()),
                 amostras + 1, diferentes);
-    std::printf("  maior parada da janela: %.1f ms (meta < 100 ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
-                bancada.MaiorParadaEm());
+    std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
+                paradaMaxima, bancada.MaiorParadaEm());
     const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
                     && (!cheia || amostras == LimiteAmostras);
     Consulta(bancada);

@@ -81,6 +81,9 @@ private slots:
     void everyFrameTheInterfaceSentReachesTheSampleTableInOrder();
     void theDemonstrationReplaysTheRecordingAndIsSavedWithItsNames();
     void damagedFramesShowInTheStatusBarWhileTheTestRuns();
+    void faultsOnTheLineLoseOnlyTheFramesTheyDamage_data();
+    void faultsOnTheLineLoseOnlyTheFramesTheyDamage();
+    void anInterfaceUnpluggedMidTestEndsItAndIsFoundAgain();
     void shiftEscapeEndsTheTestAndNoKeepsNothing();
     void anInterfaceThatGoesSilentEndsTheTestAndItsSamplesCanBeSaved();
     void withoutAnIdentifiedInterfaceTheStartIsRefused();
@@ -335,6 +338,77 @@ void TesteAvaliacaoPrincipal::damagedFramesShowInTheStatusBarWhileTheTestRuns()
 
     QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
     QVERIFY(Termina(5000));
+}
+
+// The simulator's readings count its frames: a missing number in the stored
+// forces is a lost frame. Noise on the line loses nothing; a damaged frame or
+// an error reply in the stream loses that one frame and is counted.
+void TesteAvaliacaoPrincipal::faultsOnTheLineLoseOnlyTheFramesTheyDamage_data()
+{
+    QTest::addColumn<QStringList>("falhas");
+    QTest::addColumn<bool>("danificaQuadros");
+    QTest::newRow("bursts of garbage") << QStringList{"--lixo", "7"} << false;
+    QTest::newRow("damaged checksums") << QStringList{"--checksum", "97"} << true;
+    QTest::newRow("garbage and damaged checksums") << QStringList{"--lixo", "5", "--checksum", "61"} << true;
+    QTest::newRow("device error replies in the stream") << QStringList{"--erro-fluxo", "83"} << false;
+}
+
+void TesteAvaliacaoPrincipal::faultsOnTheLineLoseOnlyTheFramesTheyDamage()
+{
+    QFETCH(QStringList, falhas);
+    QFETCH(bool, danificaQuadros);
+    Prepara(QStringList{"--perfil", "sequencia"} + falhas,
+            {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+             {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"},
+             {"DuracaoTeste", "6"}, {"SemPeso", "0"}, {"IndiceCorrecao", "1"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Ok);
+    m_mensagens->Responde(Botao::Yes);
+    m_mensagens->Responde(Botao::Ok);
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(Termina(30000));
+
+    const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
+                                              {QStringLiteral("Am_Geral")});
+    const int amostras = m_avaliacao->Motor().motor.NumAmostras();
+    QCOMPARE(kgf.size(), amostras + 1);
+    long long perdidos = 0;
+    for (int i = 1; i < amostras; ++i) {
+        const double salto = kgf.at(i).toDouble() - kgf.at(i - 1).toDouble();
+        QVERIFY2(salto >= 1, "a frame came twice or out of order");
+        perdidos += qint64(salto) - 1;
+    }
+    // Frames damaged before the test started count but are not missing
+    // from the stored ones: at most one in every n of the frames before.
+    const Aquisicao &aquisicao = m_avaliacao->Motor().aquisicao;
+    const qint64 contados = aquisicao.QuadrosDanificados() + aquisicao.ErrosDispositivo();
+    const qint64 antes = qint64(kgf.at(0).toDouble());
+    const qint64 cada = falhas.last().toLongLong();
+    QVERIFY2(contados >= perdidos && contados <= perdidos + antes / cada + 1,
+             qPrintable(QStringLiteral("%1 contados, %2 perdidos").arg(contados).arg(perdidos)));
+    QCOMPARE(aquisicao.QuadrosDanificados() > 0, danificaQuadros);
+    QCOMPARE(aquisicao.ErrosDispositivo() > 0, falhas.first() == QLatin1String("--erro-fluxo"));
+}
+
+void TesteAvaliacaoPrincipal::anInterfaceUnpluggedMidTestEndsItAndIsFoundAgain()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    m_mensagens->Responde(Botao::Ok);
+    m_mensagens->Responde(Botao::Yes);
+    m_mensagens->Responde(Botao::Ok);
+    Acao("NovaAvaliacao")->trigger();
+    QTest::qWait(1500);
+    m_simulador.reset(); // the cable is pulled: the port goes away
+    QVERIFY(Termina(10000));
+    QVERIFY(m_mensagens->TextosDasCaixas().value(0).startsWith(QStringLiteral("A interface parou de enviar amostras.")));
+    QCOMPARE(m_mensagens->TextosDasCaixas().value(2), QStringLiteral("Avaliação 1 foi salva com sucesso!"));
+    QVERIFY(Linhas(QStringLiteral("TBdados")) > 1);
+
+    m_simulador = std::make_unique<ProgramaSimulador>(QStringLiteral(SIMULADOR), QStringLiteral("SIM1"));
+    QVERIFY(m_simulador->Pronto());
+    QTRY_COMPARE_WITH_TIMEOUT(m_principal->EstadoLedSensor(1), 2, 15000);
 }
 
 void TesteAvaliacaoPrincipal::shiftEscapeEndsTheTestAndNoKeepsNothing()
