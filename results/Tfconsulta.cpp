@@ -6,10 +6,12 @@
 #include "Mensagens.h"
 #include "ModeloTabela.h"
 #include "Numeros.h"
+#include "PaginasRelatorio.h"
 #include "RegistroIni.h"
 #include "Tfcriterios.h"
 #include "Tfdados.h"
 #include "Tfload.h"
+#include "Tfrelatorio.h"
 #include "Tfvisugrafico.h"
 #include "WidgetGrafico.h"
 
@@ -174,6 +176,7 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     connect(ui->GridMestre->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfconsulta::GridMestreTitleClick);
     connect(ui->GridDados->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfconsulta::GridDadosTitleClick);
     connect(ui->GridSQL->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfconsulta::GridRepTitleClick);
+    connect(ui->btImprimir, &QToolButton::clicked, this, &Tfconsulta::btImprimirClick);
     connect(ui->btExpExcel, &QToolButton::clicked, this, &Tfconsulta::btExpExcelClick);
     connect(ui->btExpTxt, &QToolButton::clicked, this, &Tfconsulta::btExpTxtClick);
     // The replay and the overlay exclude each other.
@@ -484,6 +487,41 @@ void Tfconsulta::GridRepTitleClick(int coluna)
     MontaGraficoBarras(GBarra, ar, cab, *descricao, titulo, m_marcasBarras);
     mostraGrafico([this](QPainter &p) { grafico::Desenha(GBarra, p, QRectF(QPointF(0, 0), QSizeF(TamanhoImagem))); },
                   descricao->TGrafico);
+}
+
+void Tfconsulta::btImprimirClick()
+{
+    if (m_dados.TBresultados().IsEmpty() || m_selecionada == 0) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), QStringLiteral("Nenhuma Avaliação selecionada."), Icone::Erro,
+                          Botoes::Ok);
+        return;
+    }
+    const int numero = m_selecionada;
+    RegistroIni registro(ChaveVyrax);
+    const ConfiguracaoRelatorio configuracao = ConfiguracaoDoRelatorio(registro, numero);
+    QTableView *grade = m_visao == Visao::Avaliacoes ? ui->GridDados : ui->GridSQL;
+    grade->hide();
+    ConteudoRelatorio conteudo;
+    QString erro;
+    bool feito;
+    {
+        Tfload espera(this);
+        espera.show();
+        feito = MontaRelatorio(m_dados, numero, configuracao, conteudo, &erro, [&espera](int feitos, int total) {
+            espera.BarraLoad()->setRange(0, total);
+            espera.BarraLoad()->setValue(feitos);
+            espera.BarraLoad()->repaint();
+        });
+    }
+    if (!feito) {
+        grade->show();
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
+        return;
+    }
+    const bandas::Documento documento = DocumentoRelatorio(conteudo);
+    Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this);
+    previa.exec();
+    grade->show();
 }
 
 void Tfconsulta::btExpExcelClick() { exporta(FormatoExportacao::Csv); }

@@ -42,6 +42,8 @@ public:
     void GridRepTitleClick(int coluna);
     void btExpExcelClick();
     void btExpTxtClick();
+    // Builds the selected evaluation's report and shows its print preview.
+    void btImprimirClick();
     // Deletes the selected evaluation after asking (the Delete key).
     void ExcluiAvaliacao();
 

@@ -23,14 +23,7 @@ int Uso()
 int ComandoExport(const QStringList &argumentos)
 {
     QMap<QString, QString> opcoes;
-    for (int i = 0; i < argumentos.size(); i += 2) {
-        const QString nome = argumentos[i];
-        if (i + 1 >= argumentos.size() || opcoes.contains(nome)
-            || !QStringList{"--banco", "--avaliacao", "--formato", "--saida"}.contains(nome))
-            return Uso();
-        opcoes[nome] = argumentos[i + 1];
-    }
-    if (opcoes.size() != 4)
+    if (!LeOpcoes(argumentos, {"--banco", "--avaliacao", "--formato", "--saida"}, opcoes))
         return Uso();
     bool numero = false;
     const int avaliacao = opcoes["--avaliacao"].toInt(&numero);

@@ -2,6 +2,7 @@
 // One function per subcommand of vyrax-cli; each takes the arguments after
 // the subcommand's name and returns the exit status (2 for bad input).
 
+#include <QMap>
 #include <QStringList>
 
 int ComandoInit(const QStringList &argumentos);
@@ -10,9 +11,26 @@ int ComandoBackup(const QStringList &argumentos);
 int ComandoRestore(const QStringList &argumentos);
 int ComandoGrafico(const QStringList &argumentos);
 int ComandoExport(const QStringList &argumentos);
+int ComandoReport(const QStringList &argumentos);
 
 // The export's synopsis.
 inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
+
+// Reads "--name value" pairs: every name one of `nomes`, none twice, all of
+// them present. False on anything else.
+inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes)
+{
+    for (qsizetype i = 0; i < argumentos.size(); i += 2) {
+        const QString &nome = argumentos[i];
+        if (i + 1 >= argumentos.size() || opcoes.contains(nome) || !nomes.contains(nome))
+            return false;
+        opcoes[nome] = argumentos[i + 1];
+    }
+    return opcoes.size() == nomes.size();
+}
+
+// The report's synopsis.
+inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliacao N --saida ARQ.pdf";
 
 // The replay's synopsis, after the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =

@@ -12,7 +12,7 @@ void uso()
 {
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
                         << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
-                        << UsoExport
+                        << UsoExport << "\n     " << UsoReport
                         << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
                            "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
 }
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
 {
     // Drawing text needs a GUI application; without a display it draws offscreen.
     // The other commands keep running where there is no GUI at all.
-    const bool desenha = argc > 1 && qstrcmp(argv[1], "grafico") == 0;
+    const bool desenha = argc > 1 && (qstrcmp(argv[1], "grafico") == 0 || qstrcmp(argv[1], "report") == 0);
     if (desenha && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -47,6 +47,8 @@ int main(int argc, char *argv[])
         return ComandoRestore(argumentos);
     if (comando == QLatin1String("export"))
         return ComandoExport(argumentos);
+    if (comando == QLatin1String("report"))
+        return ComandoReport(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;
