@@ -441,6 +441,14 @@ void TBlockSerial::SetDTR(bool alto)
         m_ultimoErro = errno;
 }
 
+bool TBlockSerial::AguardaDados(int timeoutMs)
+{
+    m_ultimoErro = 0;
+    if (!Aberta())
+        return false;
+    return Disponiveis() > 0 || Preenche(timeoutMs);
+}
+
 int TBlockSerial::WaitingData()
 {
     m_ultimoErro = 0;

@@ -60,6 +60,9 @@ public:
     // the callers; they count the same thing.
     int WaitingData();
     int WaitingDataEx() { return WaitingData(); }
+    // True once at least one byte is waiting to be read, waiting at most
+    // timeoutMs for it; nothing is consumed.
+    bool AguardaDados(int timeoutMs);
     int LastError() const { return m_ultimoErro; }
     QString LastErrorDesc() const;
     bool InstanceActive() const { return m_fd >= 0; }

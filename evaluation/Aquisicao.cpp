@@ -124,8 +124,15 @@ void Aquisicao::ColetaAmostras()
 // One frame within 50 ms; anything but a sample is skipped. Damaged frames
 // and error replies are counted, so that a bad cable shows while the
 // subject is still there; a quiet line is not a fault.
+//
+// The frame read waits only once a frame has begun to arrive: when the
+// stream pauses (the interface's process was not scheduled, a USB
+// adapter's latency) the handler gives the window back after a few
+// milliseconds instead of holding it for the whole time-out.
 void Aquisicao::LeQuadro()
 {
+    if (!(*m_porta)->AguardaDados(EsperaInicioQuadroMs))
+        return;
     int erro = ErroNenhum;
     if (!RecebeQuadro(*m_porta, m_quadro, 0, 50, &erro)) {
         if (erro == ErroTimeout)

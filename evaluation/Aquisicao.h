@@ -53,6 +53,8 @@ public:
     // samples it has: an interface that went silent or a port that was lost
     // must not leave the evaluation hanging.
     static constexpr int SilencioMaximoMs = 3000;
+    // How long one pass of the handler waits for the first byte of a frame.
+    static constexpr int EsperaInicioQuadroMs = 5;
 
     // The idle handler: one frame or one recorded value per call, then the
     // end checks.

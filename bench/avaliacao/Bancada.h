@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 class Bancada {
@@ -124,6 +125,8 @@ public:
 
     double MaiorParadaMs() const { return m_maiorParada / 1e6; }
     double MaiorParadaEm() const { return m_quandoParada / 1e9; }
+    // Of the longest stall, how long the window thread itself was running.
+    double CpuNaMaiorParadaMs() const { return m_cpuNaParada / 1e6; }
     double SegundosAquisicao = 0;
     double CpuAquisicao = 0; // processor seconds of the program while it acquired
 
@@ -150,14 +153,25 @@ private:
             janela->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
         }
     }
+    // The thread's own processor time tells a stall the program caused from
+    // one where the system did not run it (another process had the core).
+    static qint64 CpuDaLinha()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
     void Bate()
     {
         const qint64 agora = m_pulso.nsecsElapsed();
+        const qint64 cpu = CpuDaLinha();
         if (m_ultimo > 0 && agora - m_ultimo > m_maiorParada) {
             m_maiorParada = agora - m_ultimo;
             m_quandoParada = m_ultimo;
+            m_cpuNaParada = cpu - m_cpuUltimo;
         }
         m_ultimo = agora;
+        m_cpuUltimo = cpu;
     }
 
     QTemporaryDir m_pasta;
@@ -169,5 +183,7 @@ private:
     qint64 m_ultimo = 0;
     qint64 m_maiorParada = 0;
     qint64 m_quandoParada = 0;
+    qint64 m_cpuUltimo = 0;
+    qint64 m_cpuNaParada = 0;
     double m_cpuInicio = 0;
 };

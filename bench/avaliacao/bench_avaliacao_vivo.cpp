@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
     const double parede = bancada.SegundosAquisicao;
     std::printf("avaliação ao vivo a 600 Hz, gráfico %d, %d amostras em %.1f s\n", modoGrafico,
                 bancada.avaliacao->Motor().motor.NumAmostras(), parede);
-    std::printf("  maior parada da janela: %.1f ms (meta < 50 ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
-                bancada.MaiorParadaEm());
+    std::printf("  maior parada da janela: %.1f ms (meta < 50 ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
+                bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
     const double cpu = parede > 0 ? 100.0 * bancada.CpuAquisicao / parede : 0.0;
     std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", cpu);
     Relata("avaliação ao vivo 600 Hz: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50",

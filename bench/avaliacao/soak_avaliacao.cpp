@@ -104,8 +104,8 @@ int main(int argc, char *argv[])
     std::printf("  quadros fora de ordem, perdidos ou repetidos: %d\n", foraDeOrdem);
     std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(kgf.size()),
                 amostras + 1, diferentes);
-    std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início\n", bancada.MaiorParadaMs(),
-                paradaMaxima, bancada.MaiorParadaEm());
+    std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
+                paradaMaxima, bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
     const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
                     && (!cheia || amostras == LimiteAmostras);
     Consulta(bancada);
