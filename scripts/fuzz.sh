@@ -4,6 +4,7 @@
 # each target for a fixed number of executions from the seeds in fuzz/sementes.
 #
 #   scripts/fuzz.sh [EXECUÇÕES]      default 20000 per target
+#   VYRAX_FUZZ_SEED=N                a fixed seed (default: a new one each run)
 #
 # A crash stops the script with the target's report and leaves the input that
 # caused it as crash-* in build-fuzz/.
@@ -22,7 +23,7 @@ cd build-fuzz
 for alvo in "${alvos[@]}"; do
   mkdir -p "corpus/$alvo"
   echo "== $alvo: $execucoes execuções"
-  if ! "bin/$alvo" -runs="$execucoes" -max_len=4096 -timeout=10 -print_final_stats=1 \
+  if ! "bin/$alvo" -runs="$execucoes" -seed="${VYRAX_FUZZ_SEED:-0}" -max_len=4096 -timeout=10 -print_final_stats=1 \
       "corpus/$alvo" "../fuzz/sementes/$alvo" >"$alvo.log" 2>&1; then
     tail -40 "$alvo.log"
     echo "$alvo: falhou (entrada em build-fuzz/crash-*)"
