@@ -58,4 +58,27 @@ QVariant Le(sqlite3_stmt *comando, int coluna, const esquema::Campo &campo)
     return {};
 }
 
+QString TextoErro(int codigo, const QString &original)
+{
+    QString explicacao;
+    switch (codigo & 0xFF) {
+    case SQLITE_FULL: explicacao = QStringLiteral("o disco está cheio ou o Banco de Dados atingiu o seu tamanho máximo"); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: explicacao = QStringLiteral("o Banco de Dados está em uso por outro programa"); break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: explicacao = QStringLiteral("o Banco de Dados não pode ser gravado (somente leitura ou sem permissão)"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: explicacao = QStringLiteral("o arquivo do Banco de Dados está danificado"); break;
+    case SQLITE_IOERR: explicacao = QStringLiteral("erro de leitura ou gravação no disco"); break;
+    case SQLITE_CANTOPEN: explicacao = QStringLiteral("o arquivo do Banco de Dados não pôde ser aberto"); break;
+    default: return original;
+    }
+    return original.isEmpty() ? explicacao : explicacao + QStringLiteral(" (") + original + QLatin1Char(')');
+}
+
+QString TextoErro(sqlite3 *banco)
+{
+    return TextoErro(sqlite3_extended_errcode(banco), QString::fromUtf8(sqlite3_errmsg(banco)));
+}
+
 } // namespace sqlite

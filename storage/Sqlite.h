@@ -20,4 +20,9 @@ int Liga(sqlite3_stmt *comando, int posicao, const esquema::Campo &campo, const 
 // A column of the current result row, in the field's type (null when empty).
 QVariant Le(sqlite3_stmt *comando, int coluna, const esquema::Campo &campo);
 
+// What an SQLite failure means for the user, in Portuguese, with SQLite's
+// own words after it: "o disco está cheio … (database or disk is full)".
+QString TextoErro(int codigo, const QString &original);
+QString TextoErro(sqlite3 *banco);
+
 } // namespace sqlite

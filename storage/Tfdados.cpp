@@ -15,6 +15,15 @@ using esquema::Aspas;
 
 namespace {
 
+// A failure of Qt's driver in the user's words, from SQLite's own code.
+QString TextoDoErro(const QSqlError &erro)
+{
+    bool numero = false;
+    const int codigo = erro.nativeErrorCode().toInt(&numero);
+    return numero ? sqlite::TextoErro(codigo, erro.text()) : erro.text();
+}
+
+
 const QString GrupoIndividual = QStringLiteral("INDIVIDUAL");
 
 void ligaParametros(QSqlQuery &consulta, const QVariantMap &parametros)
@@ -376,12 +385,12 @@ QList<QSqlRecord> Tfdados::Consulta(const QString &sql, const QVariantMap &param
     QSqlQuery consulta(Banco());
     consulta.setForwardOnly(true);
     if (!consulta.prepare(sql)) {
-        falha(QStringLiteral("Erro na consulta: %1").arg(consulta.lastError().text()));
+        falha(QStringLiteral("Erro na consulta: %1").arg(TextoDoErro(consulta.lastError())));
         return {};
     }
     ligaParametros(consulta, parametros);
     if (!consulta.exec()) {
-        falha(QStringLiteral("Erro na consulta: %1").arg(consulta.lastError().text()));
+        falha(QStringLiteral("Erro na consulta: %1").arg(TextoDoErro(consulta.lastError())));
         return {};
     }
     QList<QSqlRecord> linhas;
@@ -394,10 +403,10 @@ bool Tfdados::Executa(const QString &sql, const QVariantMap &parametros)
 {
     QSqlQuery comando(Banco());
     if (!comando.prepare(sql))
-        return falha(QStringLiteral("Erro no comando: %1").arg(comando.lastError().text()));
+        return falha(QStringLiteral("Erro no comando: %1").arg(TextoDoErro(comando.lastError())));
     ligaParametros(comando, parametros);
     if (!comando.exec())
-        return falha(QStringLiteral("Erro no comando: %1").arg(comando.lastError().text()));
+        return falha(QStringLiteral("Erro no comando: %1").arg(TextoDoErro(comando.lastError())));
     return true;
 }
 
@@ -497,8 +506,7 @@ Insercao::Insercao(Tfdados &dados, const QString &tabela)
     auto preparada = std::make_unique<Preparada>();
     preparada->banco = banco;
     if (sqlite3_prepare_v2(banco, sql.constData(), int(sql.size()), &preparada->comando, nullptr) != SQLITE_OK) {
-        m_erro = QStringLiteral("Não foi possível gravar em %1: %2")
-                     .arg(m_tabela->nome, QString::fromUtf8(sqlite3_errmsg(banco)));
+        m_erro = QStringLiteral("Não foi possível gravar em %1: %2").arg(m_tabela->nome, sqlite::TextoErro(banco));
         return;
     }
     preparada->textos.resize(std::size_t(m_tabela->campos.size()));
@@ -555,7 +563,7 @@ qint64 Insercao::executa()
     const bool gravou = sqlite3_step(comando) == SQLITE_DONE;
     if (!gravou)
         m_erro = QStringLiteral("Não foi possível gravar em %1: %2")
-                     .arg(m_tabela->nome, QString::fromUtf8(sqlite3_errmsg(m_preparada->banco)));
+                     .arg(m_tabela->nome, sqlite::TextoErro(m_preparada->banco));
     sqlite3_reset(comando);
     sqlite3_clear_bindings(comando);
     if (!gravou)

@@ -2,6 +2,8 @@
 #include "CamposAmostra.h"
 
 #include <QSqlRecord>
+#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QtTest>
 
 namespace {
@@ -361,28 +363,59 @@ private slots:
     void anUnusableDatabaseStoresNothingAndSaysWhy_data()
     {
         QTest::addColumn<QString>("como");
-        QTest::newRow("closed") << "fechado";
-        QTest::newRow("read-only") << "leitura";
+        QTest::addColumn<QString>("explicacao");
+        QTest::newRow("closed") << "fechado" << "";
+        QTest::newRow("read-only") << "leitura" << "não pode ser gravado";
+        QTest::newRow("locked by another program") << "travado" << "em uso por outro programa";
+        QTest::newRow("full") << "cheio" << "o disco está cheio";
     }
     void anUnusableDatabaseStoresNothingAndSaysWhy()
     {
         QFETCH(QString, como);
+        QFETCH(QString, explicacao);
         Ambiente ambiente;
         const RegistroIni registro = ambiente.Registro();
-        if (como == QLatin1String("fechado"))
+        const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, NomesContracao{});
+        // An evaluation stored before the database became unusable.
+        auto anterior = Registros(50);
+        QVERIFY(SalvaAvaliacaoBanco(*ambiente.dados, registro, cfg, Ambiente::Cabecalho(), anterior, 50).Salva);
+        CabecalhoAvaliacao cabecalho = Ambiente::Cabecalho();
+        cabecalho.Avaliacao += 1;
+
+        // Another program holding the file: a second connection of its own.
+        QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro-programa"));
+        outro.setDatabaseName(ambiente.dados->ArquivoBanco());
+        outro.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (como == QLatin1String("fechado")) {
             QVERIFY(ambiente.dados->FechaTabelas());
-        else
+        } else if (como == QLatin1String("leitura")) {
             QVERIFY(ambiente.dados->Executa(QStringLiteral("PRAGMA query_only = 1")));
-        auto amostras = Registros(50);
-        const ResultadoSalvamento r = SalvaAvaliacaoBanco(*ambiente.dados, registro,
-                                                          CarregaConfiguracao(registro, NomesContracao{}),
-                                                          Ambiente::Cabecalho(), amostras, 50);
+        } else if (como == QLatin1String("travado")) {
+            QVERIFY(outro.open());
+            QVERIFY(QSqlQuery(outro).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        } else {
+            // No page may be added: what a full disk does to SQLite.
+            const QList<QSqlRecord> paginas = ambiente.dados->Consulta(QStringLiteral("PRAGMA page_count"));
+            QVERIFY(ambiente.dados->Executa(
+                QStringLiteral("PRAGMA max_page_count = %1").arg(paginas.value(0).value(0).toLongLong())));
+        }
+        auto amostras = Registros(2000);
+        const ResultadoSalvamento r = SalvaAvaliacaoBanco(*ambiente.dados, registro, cfg, cabecalho, amostras, 2000);
+        if (outro.isOpen()) {
+            QSqlQuery(outro).exec(QStringLiteral("ROLLBACK"));
+            outro.close();
+        }
+        outro = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("outro-programa"));
         QVERIFY(!r.Salva);
         QVERIFY2(r.Erro.startsWith(QStringLiteral("A avaliação não foi salva: ")), qPrintable(r.Erro));
         QVERIFY(r.Erro.size() > 30);
+        QVERIFY2(r.Erro.contains(explicacao), qPrintable(r.Erro));
         Tfdados depois(ambiente.pasta.path());
-        for (const char *tabela : {"TBresultados", "TBdados", "TBrepeticao", "TBdeficit"})
-            QVERIFY2(depois.NumeroRegistros(QLatin1String(tabela)) == 0, tabela);
+        QCOMPARE(depois.NumeroRegistros(QStringLiteral("TBresultados")), 1);
+        QCOMPARE(depois.NumeroRegistros(QStringLiteral("TBdados")), 51);
+        QCOMPARE(depois.Consulta(QStringLiteral("PRAGMA integrity_check")).value(0).value(0).toString(),
+                 QStringLiteral("ok"));
     }
 
     void anInterruptedSaveLeavesNoPartOfTheEvaluation_data()

@@ -1,5 +1,6 @@
 #include "RegistroIni.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -112,4 +113,25 @@ TEST_F(Registro, TheRepairFallsBackToTheDefaultWhenItCannotWrite)
     RegistroIni reg("Morvek.Vyrax");
     reg.WriteString("Dados", "IndiceCorrecao", "abc");
     EXPECT_DOUBLE_EQ(LeDecimalReparando(reg, "Dados", "IndiceCorrecao", "1"), 1.0);
+}
+
+// A settings file that cannot be read (a folder in its place) or that holds
+// bytes of any kind gives the defaults, and nothing breaks.
+TEST_F(Registro, AnUnreadableOrGarbageFileGivesTheDefaults)
+{
+    ASSERT_TRUE(QDir(pasta.path()).mkdir("Morvek.Vyrax.ini"));
+    {
+        const RegistroIni registro(ChaveVyrax);
+        EXPECT_EQ(registro.ReadString(SecaoDados, "Porta", "COM1"), "COM1");
+        EXPECT_EQ(registro.ReadInteger(SecaoDados, "Frequencia", 300), 300);
+    }
+    ASSERT_TRUE(QDir(pasta.path()).rmdir("Morvek.Vyrax.ini"));
+
+    QByteArray lixo;
+    for (int i = 0; i < 4096; ++i)
+        lixo.append(char((i * 7919) % 256));
+    escreveArquivo("\xEF\xBB\xBF[Dados\r\nFrequencia=\x01\x02\r\n=sem nome\r\n[Dados]\r\nInicia=1,5,5\r\n" + lixo);
+    RegistroIni registro(ChaveVyrax);
+    EXPECT_EQ(registro.ReadInteger(SecaoDados, "Frequencia", 300), 300);
+    EXPECT_EQ(LeDecimalReparando(registro, SecaoDados, "Inicia", "1,000"), 1.0);
 }
