@@ -17,6 +17,8 @@
 #include "BufferResultados.h"
 #include "GraficosResultado.h"
 #include "Medicao.h"
+#include "PaginasRelatorio.h"
+#include "RegistroIni.h"
 #include "Tfconsulta.h"
 
 #include <QFile>
@@ -39,7 +41,7 @@ double PicoMemoriaMb()
 }
 
 // What a user does next with the saved evaluation: the browser on it, scrolled
-// to its last sample, and the force chart of its samples.
+// to its last sample, the force chart of its samples, and its printed report.
 void Consulta(Bancada &bancada)
 {
     Tfconsulta consulta(*bancada.dados, bancada.mensagens, Tfconsulta::Visao::Avaliacoes);
@@ -56,6 +58,12 @@ void Consulta(Bancada &bancada)
     QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
     QPainter p(&imagem);
     grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
+    p.end();
+    RegistroIni registro(ChaveVyrax);
+    QTemporaryDir pasta;
+    if (!resultados::GravaRelatorioPdf(*bancada.dados, 1, resultados::ConfiguracaoDoRelatorio(registro, 1),
+                                       pasta.filePath(QStringLiteral("relatorio.pdf")), &erro))
+        std::fprintf(stderr, "relatório: %s\n", qPrintable(erro));
 }
 
 } // namespace
@@ -110,7 +118,7 @@ int main(int argc, char *argv[])
                     && (!cheia || amostras == LimiteAmostras);
     Consulta(bancada);
     const double memoria = PicoMemoriaMb();
-    std::printf("  pico de memória (adquirir, salvar, navegar, gráfico): %.0f MB\n", memoria);
+    std::printf("  pico de memória (adquirir, salvar, navegar, gráfico, relatório): %.0f MB\n", memoria);
     if (cheia) {
         Relata("soak 144000 amostras: quadros fora de ordem ou perdidos", foraDeOrdem, "", "0", foraDeOrdem == 0);
         Relata("soak 144000 amostras: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 100", paradaCerta);
