@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds optimised (Release, build-bench/) and runs every benchmark under
+# Builds optimised (-O2, build-bench/) and runs every benchmark under
 # bench/, then prints one table: what was measured, the figure, the target
 # and whether it holds. The full soak (an evaluation of 144000 samples at
 # 600 Hz, four minutes) is part of it; the whole takes about ten minutes.
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-bench -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
