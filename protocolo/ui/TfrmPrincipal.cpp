@@ -662,6 +662,12 @@ void TfrmPrincipal::AmostraTransmitida()
     const int k = aq.Tabela.NumAmostras;
     if (destino == AquisicaoProtocolo::Destino::AlemDoLimite) {
         btPararClick();
+    } else if (destino == AquisicaoProtocolo::Destino::Descartada && k == 0) {
+        // The starting position is taken again as the first kept sample is
+        // due, not a few dozen samples earlier, so the first positions of the
+        // run do not spread that movement over the first poll's samples.
+        if (m_posicao.Passo)
+            m_posicao.Passo();
     } else if (destino == AquisicaoProtocolo::Destino::Guardada) {
         if (k == 1)
             Colore(ui->pnReacao, Qt::green);
