@@ -51,7 +51,9 @@ int main(int argc, char *argv[])
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral(
         "Interface de aquisição simulada. Comandos de controle pela entrada padrão, "
-        "um por linha, com as mesmas palavras das opções (\"perda 10\", \"silencio 2\", \"liga\", \"sair\")."));
+        "um por linha, com as mesmas palavras das opções (\"perda 10\", \"silencio 2\", \"constante 10\", \"liga\", \"sair\"); "
+        "o encoder entende \"oscila <graus> <s>\", \"pulsos <A> <B>\" (contadores da próxima resposta), \"checksum <n>\", "
+        "\"desliga\" e \"liga\"."));
     opcoes.addHelpOption();
     opcoes.addOption({QStringLiteral("dispositivo"),
                       QStringLiteral("forca (interface da célula de carga, padrão), encoder (encoder de posição, pedidos \"TP\") "

@@ -148,8 +148,14 @@ void TfrmPrincipal::FalhaCalibracao(const QString &texto)
 
 bool TfrmPrincipal::ConfiguraSensor(std::uint8_t modo)
 {
-    if (!CalibrandoPosicao)
-        return EnviaConfiguracao(modo);
+    if (!CalibrandoPosicao) {
+        Loga(CabecalhoBloco(QStringLiteral("Calibração:")));
+        const bool ok = EnviaConfiguracao(modo);
+        if (!ok)
+            MostraErro();
+        Loga(Separador());
+        return ok;
+    }
     TQuadroCurto quadro{};
     MontaConfiguracao(quadro, std::uint16_t(TaxaAmostragem()), modo);
     ferramenta::EnviaQuadro(m_portaPot, quadro, TamanhoConfiguracao);

@@ -835,12 +835,7 @@ void TfrmPrincipal::AjustaEixosGrafico()
     const grafico::Serie *forca = g.NumSeries() > 0 ? &g.SerieN(0) : nullptr;
     const int n = forca ? forca->Contagem() : 0;
     const Faixa x = FaixaX(rotativo, n > 0 ? int(forca->X(n - 1)) : 0, TaxaAmostragem());
-    std::optional<Faixa> y = m_limitesY;
-    if (n > 0) {
-        const grafico::Extremos extremos = forca->ExtremosY(0, n - 1);
-        y = y ? Faixa{std::min(y->Minimo, extremos.Minimo), std::max(y->Maximo, extremos.Maximo)}
-              : Faixa{extremos.Minimo, extremos.Maximo};
-    }
+    const std::optional<Faixa> &y = m_limitesY;
     const Faixa yArredondada = y ? FaixaY(y->Minimo, y->Maximo) : Faixa{0, 1};
     g.EixoX.Automatico = false;
     g.EixoX.Minimo = x.Minimo;
@@ -856,8 +851,14 @@ void TfrmPrincipal::AtualizaGrafico()
     grafico::Serie &forca = g.SerieN(0);
     const TabelaAmostras &tabela = m_aquisicao->Tabela;
     const int ultimo = std::min(tabela.NumAmostras, std::int32_t(TabelaAmostras::Ultimo));
-    for (; m_pontosGrafico < ultimo; ++m_pontosGrafico)
-        forca.Adiciona(tabela[m_pontosGrafico + 1].Indice, tabela[m_pontosGrafico + 1].Forca);
+    // The force axis only widens during a run, "Rotativo" too: every force
+    // taken counts, also once its point has left the window.
+    for (; m_pontosGrafico < ultimo; ++m_pontosGrafico) {
+        const TAmostra &r = tabela[m_pontosGrafico + 1];
+        forca.Adiciona(r.Indice, r.Forca);
+        m_limitesY = m_limitesY ? Faixa{std::min(m_limitesY->Minimo, r.Forca), std::max(m_limitesY->Maximo, r.Forca)}
+                                : Faixa{r.Forca, r.Forca};
+    }
     // "Rotativo" shows the last second of samples.
     if (ui->rbRotativo->isChecked())
         while (forca.Contagem() > TaxaAmostragem() + 1)

@@ -182,7 +182,7 @@ private:
     int m_passoAtualizacao = 7;
     int m_tentativasInicio = 0; // > 0 while a start waits for its reply
     int m_pontosGrafico = 0;
-    std::optional<Faixa> m_limitesY; // the fixed force limits of this run
+    std::optional<Faixa> m_limitesY; // the fixed force limits of this run, widened by every force plotted
     bool m_paradaPedida = false; // DTR lowered, the stop frame not yet in
     QElapsedTimer m_semQuadro;    // since the last frame of a stopping run
     QTimer *m_ocioso;
