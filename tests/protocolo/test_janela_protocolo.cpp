@@ -662,13 +662,14 @@ void TesteJanelaProtocolo::encoderCountersMoveThePositionFromTheStartInTheChosen
     QVERIFY(Controle<QLabel>("imSensorVermelho")->isVisible());
     QVERIFY(!Controle<QLabel>("imSensorLaranja")->isVisible());
     QVERIFY(Controle<QPushButton>("btpotConectar")->isEnabled());
-    QTRY_VERIFY(QFile(m_pasta->filePath(QStringLiteral("COM2.log"))).size() > 0);
-    QFile fio(m_pasta->filePath(QStringLiteral("COM2.log")));
-    QVERIFY(fio.open(QIODevice::ReadOnly));
-    const QString pedidos = QString::fromUtf8(fio.readAll());
-    QVERIFY(pedidos.contains(QStringLiteral("RX TP 54 50 a1 01 00 01 f3")));
-    QVERIFY(pedidos.contains(QStringLiteral("RX TP 54 50 a1 01 00 02 f4")));
-    QTRY_VERIFY(QFile(m_pasta->filePath(QStringLiteral("COM2.log"))).size() > fio.size() || pedidos.contains(QStringLiteral("03 f5")));
+    // Opening, status and closing requests reached the encoder.
+    const auto pedidos = [this] {
+        QFile fio(m_pasta->filePath(QStringLiteral("COM2.log")));
+        return fio.open(QIODevice::ReadOnly) ? QString::fromUtf8(fio.readAll()) : QString();
+    };
+    QTRY_VERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 03 f5")));
+    QVERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 01 f3")));
+    QVERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 02 f4")));
 }
 
 void TesteJanelaProtocolo::aDamagedEncoderReplyIsAskedForOnceMore_data()
