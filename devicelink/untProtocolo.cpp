@@ -68,6 +68,32 @@ std::uint8_t SomaPosicao(std::span<const std::uint8_t> quadro)
     return soma;
 }
 
+bool RespostaEncoderIntegra(const TQuadroEncoder &quadro)
+{
+    return quadro.back() == SomaPosicao(quadro);
+}
+
+ContadoresEncoder LeContadores(const TQuadroEncoder &quadro)
+{
+    const auto palavra = [&quadro](int pos) { return std::uint16_t(quadro[std::size_t(pos)] | quadro[std::size_t(pos) + 1] << 8); };
+    return {palavra(PosContadorA), palavra(PosContadorB)};
+}
+
+void MontaRespostaEncoder(TQuadroEncoder &quadro, ContadoresEncoder contadores)
+{
+    quadro.fill(0);
+    quadro[0] = InicioPosicao1;
+    quadro[1] = InicioPosicao2;
+    quadro[2] = 0xA1;
+    quadro[3] = 0x01;
+    quadro[5] = 0x02;
+    quadro[PosContadorA] = std::uint8_t(contadores.A & 0xFF);
+    quadro[PosContadorA + 1] = std::uint8_t(contadores.A >> 8);
+    quadro[PosContadorB] = std::uint8_t(contadores.B & 0xFF);
+    quadro[PosContadorB + 1] = std::uint8_t(contadores.B >> 8);
+    quadro.back() = SomaPosicao(quadro);
+}
+
 QString TextoErroProtocolo(int codigo)
 {
     static const char *const Textos[] = {
@@ -356,6 +382,28 @@ bool RecebeQuadro(const TPorta &porta, TQuadroCurto &quadro, int tamanho, std::u
         return Falha(ErroProtocolo, quadro[PosDados]);
     if (funcaoEsperada != 0 && quadro[PosFuncao] != funcaoEsperada)
         return Falha(ErroProtocolo, ErroFuncaoInvalida);
+    return true;
+}
+
+bool RecebeQuadroEncoder(const TPorta &porta, TQuadroEncoder &quadro, std::uint16_t timeoutMs, int *ErroProtocolo)
+{
+    if (ErroProtocolo)
+        *ErroProtocolo = ErroNenhum;
+    const auto le = [&porta, &quadro, timeoutMs] {
+        quadro.fill(0xFF);
+        porta->RecvBufferEx(quadro.data(), int(quadro.size()), timeoutMs);
+        return porta->LastError() == 0;
+    };
+    if (!porta || !le())
+        return Falha(ErroProtocolo, ErroTimeout);
+    if (RespostaEncoderIntegra(quadro))
+        return true;
+    porta->Purge();
+    ferramenta::EnviaComando(porta, PosicaoRepetir);
+    if (!le())
+        return Falha(ErroProtocolo, ErroTimeout);
+    if (!RespostaEncoderIntegra(quadro))
+        return Falha(ErroProtocolo, ErroChecksum);
     return true;
 }
 

@@ -78,6 +78,24 @@ constexpr int TamanhoRespostaPosicao = 22;
 // Plain 8-bit sum of bytes 1 .. size-2 (the last byte holds it).
 std::uint8_t SomaPosicao(std::span<const std::uint8_t> quadro);
 
+// The encoder's 22-byte reply: byte 21 is the plain sum of bytes 1 .. 20;
+// counter A (pulses one way) in bytes 9-10, counter B (the other way) in
+// bytes 13-14, each little-endian. The other bytes are not interpreted.
+using TQuadroEncoder = std::array<std::uint8_t, TamanhoRespostaPosicao>;
+constexpr int PosContadorA = 9;
+constexpr int PosContadorB = 13;
+// Encoder pulses per degree of the fixture.
+constexpr double PulsosPorGrau = 8.69;
+struct ContadoresEncoder {
+    std::uint16_t A = 0;
+    std::uint16_t B = 0;
+    bool operator==(const ContadoresEncoder &) const = default;
+};
+bool RespostaEncoderIntegra(const TQuadroEncoder &quadro);
+ContadoresEncoder LeContadores(const TQuadroEncoder &quadro);
+// Writes a reply with the counters and its sum (the simulated encoder).
+void MontaRespostaEncoder(TQuadroEncoder &quadro, ContadoresEncoder contadores);
+
 // ---- Protocol errors ------------------------------------------------------
 
 constexpr int ErroNenhum = -1;
@@ -173,5 +191,10 @@ bool EnviaQuadro(const TPorta &porta, const TQuadroCurto &quadro, int quantidade
 // dropped) in one call and validates them; see the codes above.
 bool RecebeQuadro(const TPorta &porta, TQuadroCurto &quadro, int tamanho, std::uint16_t timeoutMs,
                   std::uint8_t funcaoEsperada, int *ErroProtocolo = nullptr);
+// Reads the encoder's 22-byte reply. A reply whose sum does not match is
+// asked for once more (PosicaoRepetir); a second bad sum is ErroChecksum,
+// no reply in time ErroTimeout.
+bool RecebeQuadroEncoder(const TPorta &porta, TQuadroEncoder &quadro, std::uint16_t timeoutMs,
+                         int *ErroProtocolo = nullptr);
 
 } // namespace ferramenta

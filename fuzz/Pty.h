@@ -39,6 +39,14 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 
+    // Drops what the port sent back (repeat requests), so the line never fills up.
+    void Drena()
+    {
+        char bloco[4096];
+        while (::read(m_mestre, bloco, sizeof bloco) > 0) {
+        }
+    }
+
 private:
     int m_mestre = -1;
 };

@@ -276,6 +276,15 @@ QString InterfaceForca::Comando(const QString &linha, Instante agora)
     }
     if (nome == QLatin1String("arquivo"))
         return m_perfil.CarregaArquivo(valor);
+    if (nome == QLatin1String("constante")) {
+        // Negative values too: a potentiometer may stand below its zero.
+        const std::optional<double> lido = numeros::LeDecimalOuPonto(valor);
+        if (!lido)
+            return invalido;
+        m_perfil.valoresKgf = {*lido};
+        m_perfil.tipo = PerfilForca::Tipo::Arquivo;
+        return {};
+    }
     if (nome == QLatin1String("sentido")) {
         if (valor == QLatin1String("alternado"))
             m_perfil.sentido = PerfilForca::Sentido::Alternado;

@@ -1,5 +1,7 @@
 #pragma once
-// The simulated acquisition interface of the load cell.
+// The simulated acquisition interface of the load cell. A second instance
+// with the potentiometer's defaults (PotenciometroPadrao) stands for the
+// interface that reads the fixture's potentiometer: its "kgf" are degrees.
 //
 // Answers identify (payload 100, reply address byte chosen with "endereco"),
 // configure, start, read, re-read and stop. In automatic reading it streams a
@@ -10,6 +12,7 @@
 //
 // Control commands (the program's options use the same words):
 //   perfil esforcos|sequencia     arquivo <caminho>
+//   constante <valor>   the same value every sample (degrees on a potentiometer)
 //   pico <kgf>  duracao <s>  descanso <s>  sentido alternado|agonista|antagonista
 //   sem-peso <contagens>  indice <contagens por kgf>  sem-transdutor 1|0
 //   lixo <n>      garbage before every n-th frame sent (0: off)

@@ -2,8 +2,11 @@
 //
 // Registers a simulated port (default SIM1) that the programs find in their
 // port list, optionally also serves on a pseudo-terminal, and takes control
-// commands on standard input while it runs (see InterfaceForca.h).
+// commands on standard input while it runs (see InterfaceForca.h and
+// EncoderPosicao.h). One process is one device: the load cell's interface,
+// the position encoder, or the interface of the potentiometer.
 
+#include "EncoderPosicao.h"
 #include "InterfaceForca.h"
 #include "ServidorSimulado.h"
 
@@ -12,7 +15,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
+#include <string_view>
 #include <cstdio>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -20,9 +25,15 @@
 namespace {
 
 // Options that are control commands with a value, in the order applied.
-const char *const OpcoesComando[] = {"perfil", "arquivo", "pico", "duracao", "descanso", "sentido",
+const char *const OpcoesComando[] = {"perfil", "arquivo", "constante", "pico", "duracao", "descanso", "sentido",
                                      "sem-peso", "indice", "lixo", "checksum", "perda", "erro-fluxo", "erro",
                                      "silencio", "endereco"};
+// The encoder understands only these.
+const char *const OpcoesEncoder[] = {"checksum"};
+
+// A potentiometer interface reads 100000 at 0 degrees and 1000 counts per
+// degree, standing at 0 until told otherwise ("constante 90").
+const char *const PotenciometroPadrao[] = {"sem-peso 100000", "indice 1000", "constante 0"};
 
 void Escreve(FILE *destino, const QString &texto)
 {
@@ -40,14 +51,24 @@ int main(int argc, char *argv[])
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral(
         "Interface de aquisição simulada. Comandos de controle pela entrada padrão, "
-        "um por linha, com as mesmas palavras das opções (\"perda 10\", \"silencio 2\", \"liga\", \"sair\")."));
+        "um por linha, com as mesmas palavras das opções (\"perda 10\", \"silencio 2\", \"constante 10\", \"liga\", \"sair\"); "
+        "o encoder entende \"oscila <graus> <s>\", \"pulsos <A> <B>\" (contadores da próxima resposta), \"checksum <n>\", "
+        "\"desliga\" e \"liga\"."));
     opcoes.addHelpOption();
+    opcoes.addOption({QStringLiteral("dispositivo"),
+                      QStringLiteral("forca (interface da célula de carga, padrão), encoder (encoder de posição, pedidos \"TP\") "
+                                     "ou potenciometro (interface do potenciômetro: as \"forças\" são graus, 100000 a 0 grau, "
+                                     "1000 contagens por grau)."),
+                      QStringLiteral("tipo"), QStringLiteral("forca")});
     opcoes.addOption({QStringLiteral("porta"), QStringLiteral("Nome da porta simulada (padrão SIM1)."), QStringLiteral("nome"), QStringLiteral("SIM1")});
     opcoes.addOption({QStringLiteral("pty"), QStringLiteral("Atende também num pseudo-terminal (sem linha DTR).")});
     opcoes.addOption({QStringLiteral("sem-soquete"), QStringLiteral("Não registra a porta simulada (só com --pty).")});
     opcoes.addOption({QStringLiteral("log"), QStringLiteral("Arquivo do registro dos quadros em hexadecimal (padrão: saída de erros)."), QStringLiteral("arquivo")});
     opcoes.addOption({QStringLiteral("perfil"), QStringLiteral("esforcos ou sequencia (leitura = número da amostra)."), QStringLiteral("perfil")});
     opcoes.addOption({QStringLiteral("arquivo"), QStringLiteral("Forças em kgf, uma por amostra, repetidas."), QStringLiteral("caminho")});
+    opcoes.addOption({QStringLiteral("constante"), QStringLiteral("O mesmo valor em toda amostra (kgf, ou graus no potenciômetro)."), QStringLiteral("valor")});
+    opcoes.addOption({QStringLiteral("amplitude"), QStringLiteral("Encoder: amplitude da oscilação em graus (padrão 45; 0: parado)."), QStringLiteral("graus")});
+    opcoes.addOption({QStringLiteral("periodo"), QStringLiteral("Encoder: período da oscilação em s (padrão 4)."), QStringLiteral("s")});
     opcoes.addOption({QStringLiteral("pico"), QStringLiteral("Pico dos esforços em kgf (padrão 20)."), QStringLiteral("kgf")});
     opcoes.addOption({QStringLiteral("duracao"), QStringLiteral("Duração de cada esforço em s (padrão 3)."), QStringLiteral("s")});
     opcoes.addOption({QStringLiteral("descanso"), QStringLiteral("Descanso entre esforços em s (padrão 2)."), QStringLiteral("s")});
@@ -56,7 +77,7 @@ int main(int argc, char *argv[])
     opcoes.addOption({QStringLiteral("indice"), QStringLiteral("Contagens por kgf (padrão 5000)."), QStringLiteral("contagens")});
     opcoes.addOption({QStringLiteral("sem-transdutor"), QStringLiteral("Leituras de 16777215: nenhum transdutor responde.")});
     opcoes.addOption({QStringLiteral("lixo"), QStringLiteral("Lixo antes de cada n-ésimo quadro."), QStringLiteral("n")});
-    opcoes.addOption({QStringLiteral("checksum"), QStringLiteral("Checksum errado a cada n-ésimo quadro."), QStringLiteral("n")});
+    opcoes.addOption({QStringLiteral("checksum"), QStringLiteral("Checksum errado a cada n-ésimo quadro (no encoder, a cada n-ésima resposta)."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("perda"), QStringLiteral("Perde cada n-ésimo quadro."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("erro-fluxo"), QStringLiteral("Cada n-ésimo quadro do fluxo é uma resposta de erro do dispositivo."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("erro"), QStringLiteral("Responde aos pedidos com o erro de dispositivo 2 a 7."), QStringLiteral("codigo")});
@@ -88,24 +109,51 @@ int main(int argc, char *argv[])
         }
     }
 
+    const QString tipo = opcoes.value(QStringLiteral("dispositivo"));
+    if (tipo != QLatin1String("forca") && tipo != QLatin1String("encoder") && tipo != QLatin1String("potenciometro")) {
+        Escreve(stderr, QStringLiteral("vyrax-simulador: dispositivo desconhecido \"%1\" (forca, encoder ou potenciometro).").arg(tipo));
+        return 2;
+    }
+    const bool encoder = tipo == QLatin1String("encoder");
     InterfaceForca interface;
-    interface.DefineDiario([registro](const QString &linha) {
+    EncoderPosicao posicao;
+    Dispositivo &dispositivo = encoder ? static_cast<Dispositivo &>(posicao) : interface;
+    dispositivo.DefineDiario([registro](const QString &linha) {
         Escreve(registro, QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + linha);
     });
     const auto agora = Dispositivo::Relogio::now();
+    QStringList comandos;
+    if (tipo == QLatin1String("potenciometro"))
+        for (const char *padrao : PotenciometroPadrao)
+            comandos << QString::fromLatin1(padrao);
     for (const char *nome : OpcoesComando) {
         if (!opcoes.isSet(QString::fromLatin1(nome)))
             continue;
-        const QString erro = interface.Comando(QString::fromLatin1(nome) + QLatin1Char(' ') + opcoes.value(QString::fromLatin1(nome)), agora);
+        if (encoder && std::find(std::begin(OpcoesEncoder), std::end(OpcoesEncoder), std::string_view(nome)) == std::end(OpcoesEncoder)) {
+            Escreve(stderr, QStringLiteral("vyrax-simulador: --%1 não vale para o encoder.").arg(QString::fromLatin1(nome)));
+            return 2;
+        }
+        comandos << QString::fromLatin1(nome) + QLatin1Char(' ') + opcoes.value(QString::fromLatin1(nome));
+    }
+    const bool oscilacao = opcoes.isSet(QStringLiteral("amplitude")) || opcoes.isSet(QStringLiteral("periodo"));
+    if (oscilacao && !encoder) {
+        Escreve(stderr, QStringLiteral("vyrax-simulador: --amplitude e --periodo valem só para o encoder."));
+        return 2;
+    }
+    if (oscilacao)
+        comandos << QStringLiteral("oscila %1 %2").arg(opcoes.isSet(QStringLiteral("amplitude")) ? opcoes.value(QStringLiteral("amplitude")) : QStringLiteral("45"),
+                                                      opcoes.isSet(QStringLiteral("periodo")) ? opcoes.value(QStringLiteral("periodo")) : QStringLiteral("4"));
+    if (opcoes.isSet(QStringLiteral("sem-transdutor")))
+        comandos << QStringLiteral("sem-transdutor 1");
+    for (const QString &comando : std::as_const(comandos)) {
+        const QString erro = dispositivo.Comando(comando, agora);
         if (!erro.isEmpty()) {
             Escreve(stderr, QStringLiteral("vyrax-simulador: ") + erro);
             return 2;
         }
     }
-    if (opcoes.isSet(QStringLiteral("sem-transdutor")))
-        interface.Comando(QStringLiteral("sem-transdutor 1"), agora);
 
-    ServidorSimulado servidor(interface);
+    ServidorSimulado servidor(dispositivo);
     if (!opcoes.isSet(QStringLiteral("sem-soquete"))) {
         const QString erro = servidor.Registra(opcoes.value(QStringLiteral("porta")));
         if (!erro.isEmpty()) {

@@ -87,6 +87,8 @@ QPixmap Figura(bool extensao)
     return figura;
 }
 
+} // namespace
+
 QPixmap Led(QColor cor)
 {
     QPixmap led(22, 22);
@@ -101,8 +103,6 @@ QPixmap Led(QColor cor)
     p.drawEllipse(QRectF(2, 2, 18, 18));
     return led;
 }
-
-} // namespace
 
 TfrmAplicativo::TfrmAplicativo(QWidget *pai)
     : QMainWindow(pai), ui(std::make_unique<Ui::TfrmAplicativo>()), Label1(new QLabel(this))

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,9 @@ class TfrmAplicativo;
 } // namespace Ui
 
 // "Iniciar...": counts whole seconds down and closes itself at 0.
+// A round sensor lamp with a highlight, 22 pixels across.
+QPixmap Led(QColor cor);
+
 class TfrmTpoRegressivo : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "TfrmPrincipal.h"
 #include "ui_TfrmPrincipal.h"
 
+#include "GraficoProtocolo.h"
 #include "JanelasFerramenta.h"
 #include "LogCsv.h"
 #include "Mensagens.h"
@@ -49,7 +50,8 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
       ui(std::make_unique<Ui::TfrmPrincipal>()), m_mensagens(mensagens), m_pastaPrograma(pastaPrograma),
       m_aquisicao(std::make_unique<AquisicaoProtocolo>()), m_tabelaTmp(new TabelaTmp(this)),
       m_aplicativo(std::make_unique<TfrmAplicativo>()), m_ocioso(new QTimer(this)), tmLerManual(new QTimer(this)),
-      tmIniciar(new QTimer(this)), m_descarga(new QTimer(this))
+      tmIniciar(new QTimer(this)), m_descarga(new QTimer(this)), tmParadaCalibracao(new QTimer(this)),
+      tmVelmoraStatus(new QTimer(this))
 {
     ui->setupUi(this);
     QFont fonte(QStringLiteral("MS Sans Serif"));
@@ -86,7 +88,9 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
     m_ocioso->setTimerType(Qt::PreciseTimer);
     m_ocioso->setInterval(20);
 
+    CriaControlesPosicao();
     LigaControles();
+    LigaSensores();
     FormCreate();
     m_ocioso->start();
 }
@@ -178,6 +182,12 @@ void TfrmPrincipal::FormCreate()
     cal.TaxaCalibracao = int(registro.ReadInteger(Calibracao, QStringLiteral("CalibracaoTx"), 150));
     cal.IndiceCorrecao =
         numeros::LeDecimal(registro.ReadString(Calibracao, QStringLiteral("IndiceCorrecao"), QStringLiteral("0"))).value_or(0);
+    m_pot.potCarga = int(registro.ReadInteger(Calibracao, QStringLiteral("potCarga"), 90));
+    m_pot.potCalZero = int(registro.ReadInteger(Calibracao, QStringLiteral("potCalZero"), 0));
+    m_pot.potCalPeso = int(registro.ReadInteger(Calibracao, QStringLiteral("potCalPeso"), 0));
+    m_pot.potIndiceCorrecao =
+        numeros::LeDecimal(registro.ReadString(Calibracao, QStringLiteral("potIndiceCorrecao"), QStringLiteral("0"))).value_or(0);
+    ui->cppotCarga->setValue(m_pot.potCarga);
     ui->cpCarga->setText(Decimal3(cal.Carga));
     ui->cpCalSeg->setValue(cal.CalSeg);
     ui->cpAmsPeso->setText(QString::number(cal.CalZero));
@@ -269,7 +279,8 @@ std::optional<double> TfrmPrincipal::PassoArredondamento() const
 bool TfrmPrincipal::ValidaLimiteEixoY(bool maximo)
 {
     QLineEdit *campo = maximo ? ui->cpEixoYMax : ui->cpEixoYMin;
-    const std::optional<double> valor = numeros::LeDecimal(campo->text());
+    // -1 marks an invalid limit, so it is refused with the same message.
+    const std::optional<double> valor = LeLimiteEixoY(campo->text());
     if (!valor) {
         m_mensagens.Caixa(this, QStringLiteral("Eixo Y"),
                           maximo ? QStringLiteral("O valor definido para o Eixo Y Máx. não é válido!")
@@ -333,6 +344,11 @@ void TfrmPrincipal::btConectarClick()
         m_tentativasInicio = 0;
         tmLerManual->stop();
         tmIniciar->stop();
+        if (!CalibrandoPosicao) {
+            FaseZero = FasePeso = false;
+            m_esperaParada = -1;
+            tmParadaCalibracao->stop();
+        }
         HabilitaComandos(false);
         Loga(CabecalhoBloco(QStringLiteral("Desconectado"), SeparadorConexao));
         return;
@@ -521,6 +537,9 @@ void TfrmPrincipal::btPararClick()
     tmLerManual->stop();
     Loga(Separador());
     FinalizaLeitura();
+    EncoderAtivo = false;
+    if (m_portaEncoder)
+        tmVelmoraStatus->start();
 }
 
 void TfrmPrincipal::btLerClick()
@@ -578,17 +597,23 @@ void TfrmPrincipal::ProcessaOcioso()
         m_ocioso->setInterval(0);
         return EsperaInicio();
     }
+    const bool potenciometro = LePotenciometro();
     const bool transmitindo = LeituraAtiva && StreamInterface && m_porta;
     const int esperando = transmitindo ? m_porta->WaitingData() : 0;
     const bool chegou = esperando > 0;
     // Frames waiting are read one per call with nothing in between but the
     // window's own events; between frames the handler looks again after a
     // millisecond instead of spinning.
-    m_ocioso->setInterval(chegou ? 0 : transmitindo ? 1 : 20);
-    // A stop frame lost on the line would leave the run waiting for ever:
-    // a second of silence after the DTR drop ends it as the frame would.
-    if (transmitindo && m_paradaPedida && !chegou && m_semQuadro.elapsed() > 1000)
+    m_ocioso->setInterval(chegou || potenciometro ? 0 : transmitindo || StreamPotenciometro ? 1 : 20);
+    // A stop frame lost on the line would leave the run (or the calibration
+    // measurement) waiting for ever: a second of silence after the DTR drop
+    // ends it as the frame would.
+    if (transmitindo && m_paradaPedida && !chegou && m_semQuadro.elapsed() > 1000) {
+        m_paradaPedida = false;
+        if (!m_aquisicao->CalibracaoValida && m_medicao.Parada)
+            return m_medicao.Parada();
         return QuadroParada();
+    }
     if (!chegou)
         return;
     m_semQuadro.restart();
@@ -637,6 +662,12 @@ void TfrmPrincipal::AmostraTransmitida()
     const int k = aq.Tabela.NumAmostras;
     if (destino == AquisicaoProtocolo::Destino::AlemDoLimite) {
         btPararClick();
+    } else if (destino == AquisicaoProtocolo::Destino::Descartada && k == 0) {
+        // The starting position is taken again as the first kept sample is
+        // due, not a few dozen samples earlier, so the first positions of the
+        // run do not spread that movement over the first poll's samples.
+        if (m_posicao.Passo)
+            m_posicao.Passo();
     } else if (destino == AquisicaoProtocolo::Destino::Guardada) {
         if (k == 1)
             Colore(ui->pnReacao, Qt::green);
@@ -650,6 +681,8 @@ void TfrmPrincipal::AmostraTransmitida()
             if (m_posicao.Passo)
                 m_posicao.Passo();
         }
+        if (ModoPosicao)
+            GuardaPosicao(k);
         if (++aq.ContaGrafico >= m_passoAtualizacao && ui->cbExibirGrafico->isChecked()) {
             AtualizaGrafico();
             aq.ContaGrafico = 0;
@@ -680,6 +713,9 @@ void TfrmPrincipal::QuadroParada()
     m_porta->Purge();
     m_porta->SetDTR(true);
     FinalizaLeitura();
+    EncoderAtivo = false;
+    if (m_portaEncoder)
+        tmVelmoraStatus->start();
 }
 
 void TfrmPrincipal::AmostrasManuais(bool releitura)
@@ -776,16 +812,35 @@ void TfrmPrincipal::ReiniciaGrafico()
     grafico::Serie &forca = g.NovaSerie(grafico::TipoSerie::Linha);
     forca.DefineCor(QColor(255, 128, 0));
     forca.DefineTitulo(QStringLiteral("Força"));
+    g.EixoX = grafico::Eixo{};
     g.EixoX.Titulo = QStringLiteral("Amostra");
-    g.EixoX.Formato = QStringLiteral("0");
+    g.EixoX.Formato = QStringLiteral("0.0");
+    g.EixoY = grafico::Eixo{};
     g.EixoY.Titulo = QStringLiteral("Força");
-    const std::optional<double> maximo = numeros::LeDecimal(ui->cpEixoYMax->text());
-    const std::optional<double> minimo = numeros::LeDecimal(ui->cpEixoYMin->text());
+    g.EixoY.Formato = QStringLiteral("0.000");
+    // Fixed limits are where the force axis starts; forces beyond them widen it.
+    const std::optional<double> maximo = LeLimiteEixoY(ui->cpEixoYMax->text());
+    const std::optional<double> minimo = LeLimiteEixoY(ui->cpEixoYMin->text());
+    m_limitesY.reset();
     if (ui->cbEixoY->isChecked() && maximo && minimo && *maximo > *minimo)
-        g.DefineEixoY(*minimo, *maximo);
-    else
-        g.EixoYAutomatico();
+        m_limitesY = Faixa{*minimo, *maximo};
     m_pontosGrafico = 0;
+    AjustaEixosGrafico();
+}
+
+void TfrmPrincipal::AjustaEixosGrafico()
+{
+    grafico::Grafico &g = ui->imGrafico->Modelo();
+    const bool rotativo = ui->rbRotativo->isChecked();
+    const grafico::Serie *forca = g.NumSeries() > 0 ? &g.SerieN(0) : nullptr;
+    const int n = forca ? forca->Contagem() : 0;
+    const Faixa x = FaixaX(rotativo, n > 0 ? int(forca->X(n - 1)) : 0, TaxaAmostragem());
+    const std::optional<Faixa> &y = m_limitesY;
+    const Faixa yArredondada = y ? FaixaY(y->Minimo, y->Maximo) : Faixa{0, 1};
+    g.EixoX.Automatico = false;
+    g.EixoX.Minimo = x.Minimo;
+    g.EixoX.Maximo = x.Maximo;
+    g.DefineEixoY(yArredondada.Minimo, yArredondada.Maximo);
 }
 
 void TfrmPrincipal::AtualizaGrafico()
@@ -796,10 +851,17 @@ void TfrmPrincipal::AtualizaGrafico()
     grafico::Serie &forca = g.SerieN(0);
     const TabelaAmostras &tabela = m_aquisicao->Tabela;
     const int ultimo = std::min(tabela.NumAmostras, std::int32_t(TabelaAmostras::Ultimo));
-    for (; m_pontosGrafico < ultimo; ++m_pontosGrafico)
-        forca.Adiciona(tabela[m_pontosGrafico + 1].Indice, tabela[m_pontosGrafico + 1].Forca);
+    // The force axis only widens during a run, "Rotativo" too: every force
+    // taken counts, also once its point has left the window.
+    for (; m_pontosGrafico < ultimo; ++m_pontosGrafico) {
+        const TAmostra &r = tabela[m_pontosGrafico + 1];
+        forca.Adiciona(r.Indice, r.Forca);
+        m_limitesY = m_limitesY ? Faixa{std::min(m_limitesY->Minimo, r.Forca), std::max(m_limitesY->Maximo, r.Forca)}
+                                : Faixa{r.Forca, r.Forca};
+    }
     // "Rotativo" shows the last second of samples.
     if (ui->rbRotativo->isChecked())
-        while (forca.Contagem() > TaxaAmostragem())
+        while (forca.Contagem() > TaxaAmostragem() + 1)
             forca.RemovePrimeiro();
+    AjustaEixosGrafico();
 }

@@ -17,6 +17,8 @@
 //    PassoAtualizacao kept samples while "Exibir Gráfico" is checked.
 
 #include "AquisicaoProtocolo.h"
+#include "CalibracaoProtocolo.h"
+#include "GraficoProtocolo.h"
 #include "untProtocolo.h"
 
 #include <QElapsedTimer>
@@ -25,8 +27,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Mensagens;
+class QLabel;
+class QPushButton;
 class QTimer;
 class TabelaTmp;
 class TfrmAplicativo;
@@ -64,6 +69,17 @@ public:
     QString FormatoForca() const { return m_formatoForca; }
     bool LeituraAtiva = false;
     bool StreamInterface = false;
+    // The potentiometer streams (calibration or positions); it supplies the
+    // positions of a run; the encoder is polled during the run.
+    bool StreamPotenciometro = false;
+    bool ModoPosicao = false;
+    bool EncoderAtivo = false;
+    double Posicao = 0; // degrees
+    const CalibracaoPotenciometro &Potenciometro() const { return m_pot; }
+    const TPorta &PortaEncoder() const { return m_portaEncoder; }
+    const TPorta &PortaPotenciometro() const { return m_portaPot; }
+    // A calibration measurement is under way (or waits for its sensor to stop).
+    bool Calibrando() const { return FaseZero || FasePeso || m_esperaParada >= 0; }
     TQuadroCurto QuadroInterface{};
     int ErroProtocolo = ErroNenhum;
 
@@ -89,6 +105,16 @@ public:
     void btSalvarClick();
     void ProcessaOcioso();
     void FinalizaLeitura();
+
+    // Calibration: `tag` 0 the load cell, 1 the potentiometer; one step per click.
+    void btCalibrarClick(int tag);
+    void btCalIndiceClick();
+    void btSalvarCalibracaoClick();
+    void cpCargaExit();
+    // Position inputs.
+    void btencConectarClick();
+    void btpotConectarClick();
+    void LeEncoder();
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
@@ -118,9 +144,32 @@ private:
     void MostraForcaAtual(const QString &texto, double forca);
     void ReiniciaGrafico();
     void AtualizaGrafico();
+    void AjustaEixosGrafico();
     void DescarregaLog();
     std::optional<double> PassoArredondamento() const;
     QString PastaDados() const;
+
+    // Calibration and position inputs (SensoresPrincipal.cpp).
+    void CriaControlesPosicao();
+    void LigaSensores();
+    void IniciaCalibracao();
+    void ContinuaInicioCalibracao();
+    void EsperaParadaCalibracao();
+    void FimMedicao();
+    void AmostraCalibracao(std::int32_t bruto);
+    bool IniciaMedicao();
+    bool ConfiguraSensor(std::uint8_t modo);
+    void EncerraFluxoSensor();
+    void FalhaCalibracao(const QString &texto);
+    void SalvaCalibracaoAuto();
+    bool LePotenciometro();
+    void QuadroPotenciometroRecebido();
+    void MostraPosicao();
+    // The encoder's and the potentiometer's line: 115200 baud, 8 bits, no parity.
+    bool AbrePortaSensor(TPorta &porta, const QString &nome, int bitsParada);
+    void MostraSensor(QLabel *aceso);
+    void GuardaPosicao(int registro);
+    TPorta &PortaSensor() { return CalibrandoPosicao ? m_portaPot : m_porta; }
 
     std::unique_ptr<Ui::TfrmPrincipal> ui;
     Mensagens &m_mensagens;
@@ -133,6 +182,7 @@ private:
     int m_passoAtualizacao = 7;
     int m_tentativasInicio = 0; // > 0 while a start waits for its reply
     int m_pontosGrafico = 0;
+    std::optional<Faixa> m_limitesY; // the fixed force limits of this run, widened by every force plotted
     bool m_paradaPedida = false; // DTR lowered, the stop frame not yet in
     QElapsedTimer m_semQuadro;    // since the last frame of a stopping run
     QTimer *m_ocioso;
@@ -143,4 +193,25 @@ private:
     QString m_ultimoLog;
     MedicaoCalibracao m_medicao;
     FontePosicao m_posicao;
+
+    CalibracaoPotenciometro m_pot;
+    bool CalibrandoCarga = false;
+    bool CalibrandoPosicao = false;
+    bool FaseZero = false;
+    bool FasePeso = false;
+    MedicaoMedia m_medicaoCal;
+    int m_esperaParada = -1; // ticks the calibration's stop request has waited; -1: not waiting
+    QTimer *tmParadaCalibracao;
+    TPorta m_portaEncoder;
+    TPorta m_portaPot;
+    TQuadroEncoder QuadroEncoder{};
+    TQuadroCurto QuadroPotenciometro{};
+    std::vector<int> m_posicoesMedidas; // records of a run holding a polled encoder position
+    QTimer *tmVelmoraStatus;
+    QPushButton *btencConectar;
+    QPushButton *btpotConectar;
+    QPushButton *btpotCalibrar;
+    QLabel *imSensorVermelho;
+    QLabel *imSensorLaranja;
+    QLabel *imSensorVerde;
 };

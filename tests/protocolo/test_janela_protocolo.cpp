@@ -8,17 +8,22 @@
 #include "RegistroIni.h"
 #include "TabelaTmp.h"
 #include "TfrmPrincipal.h"
+#include "WidgetGrafico.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -53,6 +58,65 @@ private:
     }
 };
 
+// An encoder whose status replies carry a bad sum; the repeated reply is
+// good or bad as asked. Counts the requests of each kind.
+class EncoderRoteiro : public Dispositivo {
+public:
+    explicit EncoderRoteiro(bool repeticaoBoa) : m_repeticaoBoa(repeticaoBoa) {}
+    void Recebe(std::span<const std::uint8_t> bytes, Instante) override
+    {
+        for (std::size_t i = 0; i + TamanhoPedidoPosicao <= bytes.size(); i += TamanhoPedidoPosicao) {
+            TQuadroEncoder resposta{};
+            MontaRespostaEncoder(resposta, {87, 0});
+            if (bytes[i + 5] == 0x02) {
+                ++status;
+                resposta.back() ^= 0x55;
+            } else if (bytes[i + 5] == 0x04) {
+                ++repeticoes;
+                if (!m_repeticaoBoa)
+                    resposta.back() ^= 0x55;
+            } else {
+                continue;
+            }
+            Envia(resposta);
+        }
+    }
+    void MudaDTR(bool, Instante) override {}
+    void Avanca(Instante) override {}
+    std::optional<Instante> ProximoPrazo() const override { return std::nullopt; }
+    QString Comando(const QString &, Instante) override { return {}; }
+
+    std::atomic<int> status = 0;
+    std::atomic<int> repeticoes = 0;
+
+private:
+    bool m_repeticaoBoa;
+};
+
+// Never answers anything: a sensor that is switched off.
+class DispositivoMudo : public Dispositivo {
+public:
+    void Recebe(std::span<const std::uint8_t>, Instante) override {}
+    void MudaDTR(bool, Instante) override {}
+    void Avanca(Instante) override {}
+    std::optional<Instante> ProximoPrazo() const override { return std::nullopt; }
+    QString Comando(const QString &, Instante) override { return {}; }
+};
+
+// Scripted answers, and a hook run after each box (the technician changes the
+// load or the angle while the box is open).
+class MensagensComAcao : public MensagensRoteiro {
+public:
+    std::function<void(const QString &)> AoMostrar;
+    Botao Caixa(QWidget *pai, const QString &titulo, const QString &texto, Icone icone, Botoes botoes) override
+    {
+        const Botao botao = MensagensRoteiro::Caixa(pai, titulo, texto, icone, botoes);
+        if (AoMostrar)
+            AoMostrar(texto);
+        return botao;
+    }
+};
+
 } // namespace
 
 class TesteJanelaProtocolo : public QObject {
@@ -76,12 +140,28 @@ private slots:
     void noiseOnTheLineDoesNotLoseTheRestOfTheRun();
     void aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence();
     void settingsAreReadAtCreationAndWrittenAtClose();
+    void encoderCountersMoveThePositionFromTheStartInTheChosenDirection_data();
+    void encoderCountersMoveThePositionFromTheStartInTheChosenDirection();
+    void aDamagedEncoderReplyIsAskedForOnceMore_data();
+    void aDamagedEncoderReplyIsAskedForOnceMore();
+    void aRunPollsTheEncoderEverySevenSamplesAndFillsThePositionsBetween();
+    void calibratingTheLoadCellTakesSixHundredSamplesPerStepAndReadsFiveKg();
+    void aLoadOutsideZeroToAThousandKgIsRefused();
+    void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled_data();
+    void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled();
+    void calibratingThePotentiometerMakesItStreamPositionsIntoTheRun();
+    void anInvalidFixedForceLimitStopsTheStart_data();
+    void anInvalidFixedForceLimitStopsTheStart();
+    void theLivePlotDrawsTheForceCurveWithinRoundLimits();
 
 private:
     // Settings and ports of their own, the calibration given (CalZero,
     // CalPeso, IndiceCorrecao, CalibracaoTx), then the window.
     void Prepara(const Ajustes &ajustes = {});
     void Simulador(const QStringList &opcoes);
+    // A second simulator program as the encoder or the potentiometer.
+    std::unique_ptr<ProgramaSimulador> Sensor(const QString &porta, const QStringList &opcoes);
+    void ConectaEncoder();
     void Conecta();
     void Configura(int taxa, bool automatica, bool zerar = false);
     void Inicia();
@@ -95,7 +175,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_pasta;
     std::unique_ptr<ProgramaSimulador> m_simulador;
-    std::unique_ptr<MensagensRoteiro> m_mensagens;
+    std::unique_ptr<MensagensComAcao> m_mensagens;
     std::unique_ptr<TfrmPrincipal> m_janela;
 };
 
@@ -114,7 +194,7 @@ void TesteJanelaProtocolo::Prepara(const Ajustes &ajustes)
                              {"Calibracao", "Carga", "10,000"}};
     for (const auto &[secao, nome, valor] : calibracao + ajustes)
         QVERIFY(registro.WriteString(secao, nome, valor));
-    m_mensagens = std::make_unique<MensagensRoteiro>();
+    m_mensagens = std::make_unique<MensagensComAcao>();
     m_janela = std::make_unique<TfrmPrincipal>(*m_mensagens, m_pasta->filePath(QStringLiteral("programa")));
     m_janela->resize(1280, 900);
     m_janela->show();
@@ -126,6 +206,21 @@ void TesteJanelaProtocolo::Simulador(const QStringList &opcoes)
         QStringLiteral(SIMULADOR), QStringLiteral("COM1"),
         QStringList{QStringLiteral("--log"), m_pasta->filePath(QStringLiteral("fio.log"))} + opcoes);
     QVERIFY(m_simulador->Pronto());
+}
+
+std::unique_ptr<ProgramaSimulador> TesteJanelaProtocolo::Sensor(const QString &porta, const QStringList &opcoes)
+{
+    auto sensor = std::make_unique<ProgramaSimulador>(
+        QStringLiteral(SIMULADOR), porta,
+        QStringList{QStringLiteral("--log"), m_pasta->filePath(porta + QStringLiteral(".log"))} + opcoes);
+    return sensor->Pronto() ? std::move(sensor) : nullptr;
+}
+
+void TesteJanelaProtocolo::ConectaEncoder()
+{
+    Controle<QComboBox>("cpencCOM")->setCurrentIndex(1);
+    Clica("btencConectar");
+    QCOMPARE(Controle<QPushButton>("btencConectar")->text(), QStringLiteral("&Desconectar"));
 }
 
 QString TesteJanelaProtocolo::Fio() const
@@ -530,6 +625,313 @@ void TesteJanelaProtocolo::settingsAreReadAtCreationAndWrittenAtClose()
     QCOMPARE(registro.ReadString("Parametros", "rbDecimais", {}), QStringLiteral("0"));
     QCOMPARE(registro.ReadString("Parametros", "Sentido", {}), QStringLiteral("0"));
     QCOMPARE(registro.ReadString("Parametros", "PosInicial", {}), QStringLiteral("90"));
+}
+
+
+void TesteJanelaProtocolo::encoderCountersMoveThePositionFromTheStartInTheChosenDirection_data()
+{
+    QTest::addColumn<int>("sentido");
+    QTest::addColumn<QString>("posicao");
+    QTest::newRow("Horário") << 0 << "100";
+    QTest::newRow("Anti-Horário") << 1 << "80";
+}
+
+void TesteJanelaProtocolo::encoderCountersMoveThePositionFromTheStartInTheChosenDirection()
+{
+    QFETCH(int, sentido);
+    QFETCH(QString, posicao);
+    Prepara();
+    const auto encoder = Sensor(QStringLiteral("COM2"), {"--dispositivo", "encoder", "--amplitude", "0"});
+    QVERIFY(encoder);
+    QVERIFY(encoder->Comanda(QStringLiteral("pulsos 87 0")));
+    Controle<QSpinBox>("cpPosInicial")->setValue(90);
+    Controle<QComboBox>("cpSentido")->setCurrentIndex(sentido);
+    ConectaEncoder();
+    QCOMPARE(Texto("cpPosicao"), posicao);
+    QVERIFY(Controle<QLabel>("imSensorLaranja")->isVisible());
+    QVERIFY(!Controle<QLabel>("imSensorVermelho")->isVisible());
+    // The two position inputs exclude each other.
+    for (const char *nome : {"btpotConectar", "btpotCalibrar", "cppotCOM", "cpPosInicial", "cpSentido"})
+        QVERIFY2(!Controle(nome)->isEnabled(), nome);
+    // A still encoder leaves the position where it is.
+    m_janela->LeEncoder();
+    QCOMPARE(Texto("cpPosicao"), posicao);
+
+    Clica("btencConectar");
+    QCOMPARE(Texto("cpPosicao"), QString());
+    QVERIFY(Controle<QLabel>("imSensorVermelho")->isVisible());
+    QVERIFY(!Controle<QLabel>("imSensorLaranja")->isVisible());
+    QVERIFY(Controle<QPushButton>("btpotConectar")->isEnabled());
+    // Opening, status and closing requests reached the encoder.
+    const auto pedidos = [this] {
+        QFile fio(m_pasta->filePath(QStringLiteral("COM2.log")));
+        return fio.open(QIODevice::ReadOnly) ? QString::fromUtf8(fio.readAll()) : QString();
+    };
+    QTRY_VERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 03 f5")));
+    QVERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 01 f3")));
+    QVERIFY(pedidos().contains(QStringLiteral("RX TP 54 50 a1 01 00 02 f4")));
+}
+
+void TesteJanelaProtocolo::aDamagedEncoderReplyIsAskedForOnceMore_data()
+{
+    QTest::addColumn<bool>("repeticaoBoa");
+    QTest::addColumn<QString>("posicao");
+    QTest::addColumn<QString>("lampada");
+    QTest::newRow("the repeat is good") << true << "100" << "imSensorLaranja";
+    QTest::newRow("the repeat is damaged too") << false << "90" << "imSensorVermelho";
+}
+
+void TesteJanelaProtocolo::aDamagedEncoderReplyIsAskedForOnceMore()
+{
+    QFETCH(bool, repeticaoBoa);
+    QFETCH(QString, posicao);
+    QFETCH(QString, lampada);
+    Prepara();
+    EncoderRoteiro encoder(repeticaoBoa);
+    ServidorEmTeste servidor(encoder, QStringLiteral("COM2"));
+    QVERIFY2(servidor.erro.isEmpty(), qPrintable(servidor.erro));
+    Controle<QSpinBox>("cpPosInicial")->setValue(90);
+    Controle<QComboBox>("cpSentido")->setCurrentIndex(0);
+    ConectaEncoder();
+    QCOMPARE(Texto("cpPosicao"), posicao);
+    QVERIFY(Controle<QLabel>(qPrintable(lampada))->isVisible());
+    servidor.Termina();
+    QCOMPARE(encoder.status.load(), 1);
+    QCOMPARE(encoder.repeticoes.load(), 1);
+}
+
+void TesteJanelaProtocolo::aRunPollsTheEncoderEverySevenSamplesAndFillsThePositionsBetween()
+{
+    Prepara();
+    Simulador({});
+    const auto encoder = Sensor(QStringLiteral("COM2"), {"--dispositivo", "encoder", "--amplitude", "30", "--periodo", "1"});
+    QVERIFY(encoder);
+    ConectaEncoder();
+    CorridaAutomatica(150, 300);
+    const TabelaAmostras &t = m_janela->Aquisicao().Tabela;
+    const int n = t.NumAmostras;
+    QVERIFY(n >= 300);
+    // The fixture swings 30 degrees each way around the start once a second
+    // (at most 2 pi 30 degrees per second): every sample has a position on
+    // that swing (the samples after the last poll go on at its slope, a few
+    // degrees past a turn at most), and the velocity never shows the spike of a missing
+    // position (90 degrees in one sample is 13500 degrees per second); polls
+    // taken as frames arrive in bursts make it wobble around the true one.
+    for (int k = 1; k <= n; ++k) {
+        QVERIFY2(std::fabs(t[k].Posicao - 90) <= 38, qPrintable(QStringLiteral("%1: %2").arg(k).arg(t[k].Posicao)));
+        QVERIFY2(std::fabs(t[k].GrauTempo) < 2 * 3.1416 * 30 * 2.5, qPrintable(QStringLiteral("%1: %2").arg(k).arg(t[k].GrauTempo)));
+    }
+    double menor = 1e9, maior = -1e9;
+    for (int k = 1; k <= n; ++k) {
+        menor = std::min(menor, t[k].Posicao);
+        maior = std::max(maior, t[k].Posicao);
+    }
+    QVERIFY2(maior - menor > 40, qPrintable(QStringLiteral("%1 .. %2").arg(menor).arg(maior)));
+    QFile fio(m_pasta->filePath(QStringLiteral("COM2.log")));
+    QVERIFY(fio.open(QIODevice::ReadOnly));
+    const int polls = int(QString::fromUtf8(fio.readAll()).count(QStringLiteral("RX TP 54 50 a1 01 00 02 f4")));
+    QVERIFY2(polls >= n / 7, qPrintable(QString::number(polls)));
+    QVERIFY(Controle<QLabel>("imSensorLaranja")->isVisible() || Controle<QLabel>("imSensorVerde")->isVisible());
+}
+
+void TesteJanelaProtocolo::calibratingTheLoadCellTakesSixHundredSamplesPerStepAndReadsFiveKg()
+{
+    Prepara({{"Calibracao", "CalZero", "0"}, {"Calibracao", "CalPeso", "0"}, {"Calibracao", "IndiceCorrecao", "0"}});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("100000"), QStringLiteral("--indice"), QStringLiteral("5000"),
+               QStringLiteral("--constante"), QStringLiteral("0")});
+    QVERIFY(!m_janela->Aquisicao().CalibracaoValida);
+    Conecta();
+    Controle<QComboBox>("cpAmostras")->setCurrentIndex(Controle<QComboBox>("cpAmostras")->findText(QStringLiteral("150")));
+    Controle<QSpinBox>("cpCalSeg")->setValue(4);
+    Controle<QLineEdit>("cpCarga")->setText(QStringLiteral("10"));
+    emit Controle<QLineEdit>("cpCarga")->editingFinished();
+    QCOMPARE(Texto("cpCarga"), QStringLiteral("10,000"));
+    Controle<QCheckBox>("cbAutoConfigZero")->setChecked(true);
+    m_mensagens->AoMostrar = [&](const QString &texto) {
+        if (texto.startsWith(QStringLiteral("Coloque a carga de 10,000 (kg)")))
+            QVERIFY(m_simulador->Comanda(QStringLiteral("constante 10")));
+    };
+    Clica("btCalibrar");
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().CalibracaoValida, 20000);
+    QCOMPARE(Texto("cpAmsPeso"), QStringLiteral("100000"));
+    QCOMPARE(Texto("cpAmcPeso"), QStringLiteral("150000"));
+    QCOMPARE(Texto("cpIndiceCorrecao"), QStringLiteral("5000,000"));
+    QCOMPARE(Controle<QProgressBar>("pbProgCalibracao")->maximum(), 600);
+    QCOMPARE(m_mensagens->TextosDasCaixas(),
+             (QStringList{"Deixe o transdutor sem peso e clique em OK para efetuar a calibração.",
+                          "Calibração sem peso foi realizada com sucesso !",
+                          "Coloque a carga de 10,000 (kg) e clique em OK para efetuar a calibração!",
+                          "Calibração com peso foi realizada com sucesso !"}));
+    {
+        // "Salvar Auto?" wrote the calibration.
+        const RegistroIni registro(TfrmPrincipal::Chave);
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("CalZero"), {}), QStringLiteral("100000"));
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("CalPeso"), {}), QStringLiteral("150000"));
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("IndiceCorrecao"), {}), QStringLiteral("5000,000"));
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("CalibracaoTx"), {}), QStringLiteral("150"));
+    }
+    // "Autoconfigurar zerando..." configured manual reading with zeroing.
+    QVERIFY(Fio().contains(QStringLiteral("RX 0a c0 d0 02 06 01 00 00 00 96 00")));
+    QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
+
+    // A reading of 125000 is 5 kg.
+    QVERIFY(m_simulador->Comanda(QStringLiteral("constante 5")));
+    Configura(150, true);
+    Inicia();
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= 10, 5000);
+    Clica("btParar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+    QCOMPARE(Texto("cpAmostra"), QStringLiteral("125000"));
+    QCOMPARE(Texto("cpForcaMedia"), QStringLiteral("5,0"));
+}
+
+void TesteJanelaProtocolo::aLoadOutsideZeroToAThousandKgIsRefused()
+{
+    Prepara();
+    auto *carga = Controle<QLineEdit>("cpCarga");
+    carga->setText(QStringLiteral("1200"));
+    emit carga->editingFinished();
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"A Carga informada não é válida!"});
+    QCOMPARE(m_mensagens->Exibidas().constLast().titulo, QStringLiteral("Atenção"));
+    QCOMPARE(m_janela->Aquisicao().Calibracao.Carga, 10.0);
+    carga->setText(QString());
+    emit carga->editingFinished();
+    QCOMPARE(carga->text(), QStringLiteral("0,000"));
+    QCOMPARE(m_janela->Aquisicao().Calibracao.Carga, 0.0);
+}
+
+void TesteJanelaProtocolo::aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled_data()
+{
+    QTest::addColumn<bool>("cancela");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("gives up after five seconds") << false << "O sensor não confirmou a parada. Verifique a conexão e tente de novo.";
+    QTest::newRow("a second click cancels") << true << "Calibração cancelada.";
+}
+
+void TesteJanelaProtocolo::aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled()
+{
+    QFETCH(bool, cancela);
+    QFETCH(QString, mensagem);
+    Prepara();
+    DispositivoMudo mudo;
+    ServidorEmTeste servidor(mudo, QStringLiteral("COM1"));
+    QVERIFY2(servidor.erro.isEmpty(), qPrintable(servidor.erro));
+    Controle<QComboBox>("cpCOM")->setCurrentIndex(0);
+    Clica("btConectar");
+    QElapsedTimer relogio;
+    relogio.start();
+    Clica("btCalibrar");
+    // The window goes on working while it waits.
+    QVERIFY(relogio.elapsed() < 500);
+    QVERIFY(m_janela->Calibrando());
+    if (cancela) {
+        QTest::qWait(300);
+        Clica("btCalibrar");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Calibrando(), 8000);
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{mensagem});
+    QVERIFY(!m_janela->Aquisicao().CalibracaoValida);
+}
+
+void TesteJanelaProtocolo::calibratingThePotentiometerMakesItStreamPositionsIntoTheRun()
+{
+    Prepara();
+    Simulador({QStringLiteral("--pico"), QStringLiteral("0")});
+    const auto pot = Sensor(QStringLiteral("COM3"), {"--dispositivo", "potenciometro"});
+    QVERIFY(pot);
+    Controle<QComboBox>("cppotCOM")->setCurrentIndex(2);
+    Clica("btpotConectar");
+    for (const char *nome : {"btencConectar", "cpencCOM", "cpPosInicial", "cpSentido"})
+        QVERIFY2(!Controle(nome)->isEnabled(), nome);
+    Controle<QSpinBox>("cpCalSeg")->setValue(1);
+    Controle<QSpinBox>("cppotCarga")->setValue(90);
+    m_mensagens->AoMostrar = [&](const QString &texto) {
+        if (texto.startsWith(QStringLiteral("Coloque na Posição 90")))
+            QVERIFY(pot->Comanda(QStringLiteral("constante 90")));
+    };
+    Clica("btpotCalibrar");
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->ModoPosicao, 10000);
+    QCOMPARE(m_janela->Potenciometro().potCalZero, 100000);
+    QCOMPARE(m_janela->Potenciometro().potCalPeso, 190000);
+    QCOMPARE(m_janela->Potenciometro().potIndiceCorrecao, 1000.0);
+    QCOMPARE(m_mensagens->TextosDasCaixas().constLast(), QStringLiteral("Calibração Posição 90 foi realizada com sucesso !"));
+    {
+        const RegistroIni registro(TfrmPrincipal::Chave);
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("potIndiceCorrecao"), {}), QStringLiteral("1000"));
+        QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("potCalZero"), {}), QStringLiteral("100000"));
+    }
+    // The load cell's calibration is untouched and still converts.
+    QVERIFY(m_janela->Aquisicao().CalibracaoValida);
+    QVERIFY(pot->Comanda(QStringLiteral("constante 45")));
+    QTRY_COMPARE_WITH_TIMEOUT(Texto("cpPosicao"), QStringLiteral("45"), 3000);
+
+    CorridaAutomatica(150, 100);
+    const TabelaAmostras &t = m_janela->Aquisicao().Tabela;
+    QCOMPARE(t[t.NumAmostras].Posicao, 45.0);
+    QCOMPARE(t[t.NumAmostras / 2].Posicao, 45.0);
+}
+
+void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart_data()
+{
+    QTest::addColumn<QString>("maximo");
+    QTest::addColumn<QString>("minimo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("abc as the maximum") << "abc" << "0" << "O valor definido para o Eixo Y Máx. não é válido!";
+    QTest::newRow("-1 as the minimum") << "50" << "-1" << "O valor definido para o Eixo Y Mín. não é válido!";
+}
+
+void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart()
+{
+    QFETCH(QString, maximo);
+    QFETCH(QString, minimo);
+    QFETCH(QString, mensagem);
+    Prepara();
+    Simulador({});
+    Conecta();
+    Configura(150, true);
+    Controle<QCheckBox>("cbEixoY")->setChecked(true);
+    Controle<QLineEdit>("cpEixoYMax")->setText(maximo);
+    Controle<QLineEdit>("cpEixoYMin")->setText(minimo);
+    Clica("btIniciar");
+    QCOMPARE(m_mensagens->TextosDasCaixas().constLast(), mensagem);
+    QCOMPARE(m_mensagens->Exibidas().constLast().titulo, QStringLiteral("Eixo Y"));
+    QVERIFY(!m_janela->LeituraAtiva);
+    QVERIFY(!Controle<QPushButton>("btParar")->isEnabled());
+    QVERIFY(!Fio().contains(QStringLiteral("RX 0a c0 d0 03")));
+}
+
+void TesteJanelaProtocolo::theLivePlotDrawsTheForceCurveWithinRoundLimits()
+{
+    Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    Controle<QCheckBox>("cbEixoY")->setChecked(true);
+    Controle<QLineEdit>("cpEixoYMax")->setText(QStringLiteral("20"));
+    Controle<QLineEdit>("cpEixoYMin")->setText(QStringLiteral("0"));
+    Controle<QRadioButton>("rbRotativo")->setChecked(true);
+    CorridaAutomatica(150, 400);
+    auto *grafico = Controle<grafico::WidgetGrafico>("imGrafico");
+    const grafico::Grafico &g = grafico->Modelo();
+    QCOMPARE(g.NumSeries(), 1);
+    const grafico::Serie &forca = g.SerieN(0);
+    QCOMPARE(forca.Cor(), QColor(255, 128, 0));
+    // "Rotativo" keeps the last second; the constant 50 kg widens the fixed 0 .. 20.
+    QVERIFY(forca.Contagem() > 0 && forca.Contagem() <= 151);
+    QCOMPARE(forca.Y(forca.Contagem() - 1), 50.0);
+    QCOMPARE(g.EixoY.Minimo, 0.0);
+    QCOMPARE(g.EixoY.Maximo, 50.0);
+    const int ultimo = m_janela->Aquisicao().Tabela.NumAmostras;
+    QCOMPARE(g.EixoX.Maximo, double(ultimo));
+    QCOMPARE(g.EixoX.Minimo, double(ultimo - 150));
+    QCOMPARE(g.EixoX.Titulo, QStringLiteral("Amostra"));
+    QCOMPARE(g.EixoY.Titulo, QStringLiteral("Força"));
+    // The curve is drawn: orange pixels inside the plot.
+    const QImage imagem = grafico->grab().toImage();
+    int laranjas = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            if (imagem.pixelColor(x, y) == QColor(255, 128, 0))
+                ++laranjas;
+    QVERIFY2(laranjas > 50, qPrintable(QString::number(laranjas)));
 }
 
 QTEST_MAIN(TesteJanelaProtocolo)
