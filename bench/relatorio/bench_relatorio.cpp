@@ -4,6 +4,7 @@
 // Measures building the report (work tables, charts) and writing its PDF.
 // Run by hand: build/bin/bench_relatorio
 
+#include "Medicao.h"
 #include "PaginasRelatorio.h"
 #include "Tfdados.h"
 
@@ -96,5 +97,6 @@ int main(int argc, char *argv[])
     }
     saida << "report content: " << melhorMontagem << " s; content and PDF (" << QFile(pdf).size() / 1024
           << " KB): " << melhor << " s (target < 3 s)" << Qt::endl;
+    Relata("relatório em PDF de uma avaliação de 144000 amostras com déficit", melhor, "s", "< 3", melhor < 3);
     return melhor < 3 ? 0 : 1;
 }
