@@ -1,6 +1,7 @@
 #include "LogCsv.h"
 
 #include "Numeros.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -40,27 +41,6 @@ QByteArray ConteudoLogCsv(const AquisicaoProtocolo &aquisicao, const QString &te
             + QString::asprintf("%12d;", r.Amostra) + Fixo(8, 4, r.Forca) + QLatin1Char(';') + Fixo(8, 2, r.Posicao)
             + QLatin1Char(';') + Fixo(8, 2, r.GrauTempo) + QStringLiteral(";\r\n");
         bytes += linha.toLatin1(); // digits, blanks, comma, minus: ASCII
-    }
-    return bytes;
-}
-
-QByteArray ParaWindows1252(const QString &texto)
-{
-    // 0x80 .. 0x9F of Windows-1252; the rest of 0xA0 .. 0xFF is Latin-1.
-    static const char16_t especiais[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray bytes;
-    bytes.reserve(texto.size());
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes += char(u);
-            continue;
-        }
-        const auto achado = std::find(std::begin(especiais), std::end(especiais), u);
-        bytes += (u != 0 && achado != std::end(especiais)) ? char(0x80 + (achado - std::begin(especiais))) : '?';
     }
     return bytes;
 }

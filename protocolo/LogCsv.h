@@ -16,9 +16,6 @@ QString NomeArquivoLog(const QDateTime &momento);
 // `textoCarga` is the load as its box shows it.
 QByteArray ConteudoLogCsv(const AquisicaoProtocolo &aquisicao, const QString &textoCarga);
 
-// Windows-1252 bytes of a text; a character that code page lacks becomes "?".
-QByteArray ParaWindows1252(const QString &texto);
-
 // Writes the log in `pasta` when it can, else in `pastaReserva` (a tool
 // installed where its user may not write). An existing file of the same name
 // is replaced.

@@ -21,9 +21,6 @@ enum class FormatoExportacao { Csv, Txt };
 // "Vyrax-PRO_Avaliação_12.csv" / ".txt".
 QString NomeArquivoExportacao(int avaliacao, FormatoExportacao formato);
 
-// Text as Windows-1252 bytes; a character the code page lacks becomes '?'.
-QByteArray ParaWindows1252(QStringView texto);
-
 // Number texts of the exports: "0.000" with the decimal comma, and the
 // plain conversion of a stored number (15 significant digits, whole numbers
 // without decimals). Both agree with numeros::Fixo and numeros::Curto.

@@ -13,27 +13,16 @@
 
 namespace {
 
-// "--banco ARQ --<outra> ARQ" in either order; empty texts when the words are off.
-bool LeOpcoes(const QStringList &argumentos, const QString &outra, QString &banco, QString &arquivo)
-{
-    if (argumentos.size() != 4)
-        return false;
-    for (int i = 0; i < 4; i += 2) {
-        if (argumentos[i] == QLatin1String("--banco"))
-            banco = argumentos[i + 1];
-        else if (argumentos[i] == outra)
-            arquivo = argumentos[i + 1];
-    }
-    return !banco.isEmpty() && !arquivo.isEmpty();
-}
-
 int Executa(const QStringList &argumentos, bool restaura)
 {
     QTextStream erros(stderr);
     const QString comando = restaura ? QStringLiteral("restore") : QStringLiteral("backup");
     const QString opcao = restaura ? QStringLiteral("--entrada") : QStringLiteral("--saida");
-    QString banco, arquivo;
-    if (!LeOpcoes(argumentos, opcao, banco, arquivo)) {
+    QMap<QString, QString> opcoes;
+    const bool lidas = LeOpcoes(argumentos, {QStringLiteral("--banco"), opcao}, opcoes);
+    const QString banco = opcoes.value(QStringLiteral("--banco"));
+    const QString arquivo = opcoes.value(opcao);
+    if (!lidas || banco.isEmpty() || arquivo.isEmpty()) {
         erros << "uso: vyrax-cli " << comando << " --banco ARQ " << opcao << " ARQ.zip\n";
         return 2;
     }

@@ -91,8 +91,6 @@ void AvaliacaoPrincipal::Demonstracao(bool intermitente)
     registro.WriteString(SecaoDados, QStringLiteral("Demo"), QStringLiteral("Demo1"));
     registro.WriteString(SecaoDados, QStringLiteral("STeste"), teste);
     m_janelaDemonstracao = 1200;
-    if (m_gravacao.empty())
-        m_gravacao = GravacaoDemonstracao();
     IniciaAvaliacao();
 }
 
@@ -166,8 +164,12 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
     registro.WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(cfg.esquema));
     const double peso = numeros::LeDecimal(m_cabecalho.Pessoa.peso).value_or(0);
     m_avaliacao->Inicia(cfg, peso > 0 ? peso : 70);
-    if (cfg.Demonstracao)
-        aquisicao.DefineGravacao(m_gravacao.empty() ? (m_gravacao = GravacaoDemonstracao()) : m_gravacao);
+    if (cfg.Demonstracao) {
+        // Computed on the first demonstration only: the program starts without it.
+        if (m_gravacao.empty())
+            m_gravacao = GravacaoDemonstracao();
+        aquisicao.DefineGravacao(m_gravacao);
+    }
     m_display->Zera(cfg, aquisicao.TamanhoLote(), m_janelaDemonstracao);
     m_fim.reset();
     m_teclasFim = false;

@@ -159,7 +159,6 @@ DisplayAvaliacao::DisplayAvaliacao(QMainWindow &principal, Som &som)
         }
         g.DefineLegenda(false);
     }
-    pnGrafico->installEventFilter(this);
     m_pnGraficos->installEventFilter(this);
     topo->installEventFilter(this);
 

@@ -1,5 +1,6 @@
 // The export files of a stored evaluation, byte for byte.
 
+#include "Windows1252.h"
 #include "AvaliacaoFixa.h"
 #include "Exportacao.h"
 #include "Numeros.h"
