@@ -2,30 +2,25 @@
 
 #include "Numeros.h"
 #include "RegistroAmostra.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 namespace {
 
 struct Leitor {
-    const RegistroIni &registro;
+    const AjustesVyrax &ajustes;
     QStringList &invalidos;
 
-    QString texto(const char *nome, const QString &padrao) const
+    QString texto(const ajuste::Chave &chave) const { return ajustes.Texto(chave); }
+    QString texto(const ajuste::Chave &chave, const QString &padrao) const { return ajustes.Texto(chave, padrao); }
+    int inteiro(const ajuste::Chave &chave) const { return int(ajustes.Inteiro(chave)); }
+    int inteiro(const ajuste::Chave &chave, int padrao) const { return int(ajustes.Inteiro(chave, padrao)); }
+    bool booleano(const ajuste::Chave &chave) const { return ajustes.Booleano(chave); }
+    double decimal(const ajuste::Chave &chave) const
     {
-        return registro.ReadString(SecaoDados, QLatin1String(nome), padrao);
-    }
-    int inteiro(const char *nome, int padrao) const
-    {
-        return int(registro.ReadInteger(SecaoDados, QLatin1String(nome), padrao));
-    }
-    bool booleano(const char *nome) const { return registro.ReadBool(SecaoDados, QLatin1String(nome), false); }
-    double decimal(const char *nome, const char *padrao) const
-    {
-        const QString valor = texto(nome, QLatin1String(padrao));
-        if (const auto lido = numeros::LeDecimal(valor))
+        if (const auto lido = numeros::LeDecimal(texto(chave)))
             return *lido;
-        invalidos << QLatin1String(nome);
-        return numeros::LeDecimal(QLatin1String(padrao)).value_or(0.0);
+        invalidos << QLatin1String(chave.nome);
+        return numeros::LeDecimal(QLatin1String(chave.padrao)).value_or(0.0);
     }
 };
 
@@ -68,80 +63,80 @@ Esquema DerivaEsquema(const NomesEsquema &n)
     return Esquema::Nenhum;
 }
 
-ConfiguracaoTeste CarregaConfiguracao(const RegistroIni &registro, const NomesContracao &nomes)
+ConfiguracaoTeste CarregaConfiguracao(const AjustesVyrax &ajustes, const NomesContracao &nomes)
 {
     ConfiguracaoTeste c;
-    const Leitor ler{registro, c.ValoresInvalidos};
+    const Leitor ler{ajustes, c.ValoresInvalidos};
 
-    c.Demo = ler.texto("Demo", QStringLiteral("Demo0"));
+    c.Demo = ler.texto(ajuste::Demo);
     c.Demonstracao = c.Demo != QLatin1String("Demo0");
-    c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 5);
-    c.DuracaoTeste = ler.inteiro("DuracaoTeste", 180);
+    c.NumeroRepeticao = ler.inteiro(ajuste::NumeroRepeticao);
+    c.DuracaoTeste = ler.inteiro(ajuste::DuracaoTeste);
     c.DuracaoMinutos = c.DuracaoTeste / 60;
     c.DuracaoSegundos = c.DuracaoTeste % 60;
-    c.STeste = ler.texto("STeste", QStringLiteral("TC"));
+    c.STeste = ler.texto(ajuste::STeste);
     c.Intermitente = c.STeste == QLatin1String("TI");
-    c.IniciaLateral = ler.texto("IniciaLateral", QStringLiteral("Direita"));
-    c.LateralContraria = ler.texto("LateralContraria", QStringLiteral("Esquerda"));
-    c.IniciaContracao = ler.texto("IniciaContracao", nomes.Inicia);
-    c.ContracaoContraria = ler.texto("ContracaoContraria", nomes.Contraria);
+    c.IniciaLateral = ler.texto(ajuste::IniciaLateral);
+    c.LateralContraria = ler.texto(ajuste::LateralContraria);
+    c.IniciaContracao = ler.texto(ajuste::IniciaContracao, nomes.Inicia);
+    c.ContracaoContraria = ler.texto(ajuste::ContracaoContraria, nomes.Contraria);
     if (nomes.SubstituiVazios) {
         if (c.IniciaContracao.isEmpty())
             c.IniciaContracao = QStringLiteral("Flexão");
         if (c.ContracaoContraria.isEmpty())
             c.ContracaoContraria = QStringLiteral("Extensão");
     }
-    c.LSequencial = ler.inteiro("LSequencial", 1);
-    c.LIntercalada = ler.inteiro("LIntercalada", 0);
-    c.TempoTrocaDirEsq = ler.inteiro("TempoTrocaDirEsq", 10);
-    c.TempoIntervalo = ler.inteiro("TempoIntervalo", 10);
-    c.TempoRegressivo = ler.inteiro("TempoRegressivo", 5);
-    c.Inicia = ler.decimal("Inicia", "1,000");
-    c.MCiclo = ler.decimal("MCiclo", "0,500");
-    c.SemPeso = ler.decimal("SemPeso", "0");
-    c.IndiceCorrecao = ler.decimal("IndiceCorrecao", "1");
-    c.ValorZerado = ler.decimal("ValorZerado", "0");
-    c.Frequencia = ler.inteiro("Frequencia", 300);
-    c.CalcTorque = ler.booleano("CalcTorque");
-    c.Alavanca = ler.decimal("Alavanca", "0");
-    c.Forca = ler.texto("Forca", QStringLiteral("kgf"));
-    c.Escala = ler.decimal("Escala", "15");
-    c.MarcaPico = ler.inteiro("MarcaPico", 0);
-    c.Grafico = ler.inteiro("Grafico", 1);
-    c.GraficoEstatico = ler.inteiro("GraficoEstatico", 0);
-    c.SMax = ler.booleano("SMax");
-    c.SMin = ler.booleano("SMin");
-    c.MaxSinaliza = ler.decimal("MaxSinaliza", "0");
-    c.MinSinaliza = ler.decimal("MinSinaliza", "0");
-    c.ForcaSinaliza = ler.inteiro("ForcaSinaliza", 1);
+    c.LSequencial = ler.inteiro(ajuste::LSequencial);
+    c.LIntercalada = ler.inteiro(ajuste::LIntercalada);
+    c.TempoTrocaDirEsq = ler.inteiro(ajuste::TempoTrocaDirEsq);
+    c.TempoIntervalo = ler.inteiro(ajuste::TempoIntervalo);
+    c.TempoRegressivo = ler.inteiro(ajuste::TempoRegressivo);
+    c.Inicia = ler.decimal(ajuste::Inicia);
+    c.MCiclo = ler.decimal(ajuste::MCiclo);
+    c.SemPeso = ler.decimal(ajuste::SemPeso);
+    c.IndiceCorrecao = ler.decimal(ajuste::IndiceCorrecao);
+    c.ValorZerado = ler.decimal(ajuste::ValorZerado);
+    c.Frequencia = ler.inteiro(ajuste::Frequencia);
+    c.CalcTorque = ler.booleano(ajuste::CalcTorque);
+    c.Alavanca = ler.decimal(ajuste::Alavanca);
+    c.Forca = ler.texto(ajuste::Forca);
+    c.Escala = ler.decimal(ajuste::Escala);
+    c.MarcaPico = ler.inteiro(ajuste::MarcaPico);
+    c.Grafico = ler.inteiro(ajuste::Grafico);
+    c.GraficoEstatico = ler.inteiro(ajuste::GraficoEstatico);
+    c.SMax = ler.booleano(ajuste::SMax);
+    c.SMin = ler.booleano(ajuste::SMin);
+    c.MaxSinaliza = ler.decimal(ajuste::MaxSinaliza);
+    c.MinSinaliza = ler.decimal(ajuste::MinSinaliza);
+    c.ForcaSinaliza = ler.inteiro(ajuste::ForcaSinaliza);
     if (c.ForcaSinaliza != 1) {
         c.MaxSinaliza /= FatorNewton;
         c.MinSinaliza /= FatorNewton;
     }
-    c.Articulacao = ler.texto("Articulacao", QString());
-    c.Equipamento = ler.texto("Equipamento", QString());
-    c.Transdutor = ler.texto("Transdutor", QString());
-    c.AnguloForca = ler.texto("AnguloForca", QStringLiteral("0"));
-    c.SobreL = ler.inteiro("SobreL", 3);
-    const QString esquemaAnterior = ler.texto("Esquema", QString());
+    c.Articulacao = ler.texto(ajuste::Articulacao, QString());
+    c.Equipamento = ler.texto(ajuste::Equipamento);
+    c.Transdutor = ler.texto(ajuste::Transdutor, QString());
+    c.AnguloForca = ler.texto(ajuste::AnguloForca, QStringLiteral("0"));
+    c.SobreL = ler.inteiro(ajuste::SobreL);
+    const QString esquemaAnterior = ler.texto(ajuste::Esquema, QString());
     if ((esquemaAnterior == QLatin1String("5s") && c.Intermitente)
         || QStringList{"1", "2", "4s", "4i", "5i"}.contains(esquemaAnterior))
         c.SobreL -= 1;
 
     // Only the first look at "LSequencial" defaults to 1.
     c.esquema = DerivaEsquema({c.IniciaLateral, c.LateralContraria, c.IniciaContracao, c.ContracaoContraria,
-                               c.LSequencial == 1, ler.inteiro("LSequencial", 0) == 1, c.LIntercalada == 1});
+                               c.LSequencial == 1, ler.inteiro(ajuste::LSequencial, 0) == 1, c.LIntercalada == 1});
     switch (c.esquema) {
     case Esquema::E1:
-        c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 3);
+        c.NumeroRepeticao = ler.inteiro(ajuste::NumeroRepeticao, 3);
         c.TotalContracoes = 4 * c.NumeroRepeticao;
         break;
     case Esquema::E2:
     case Esquema::E5s:
-        c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 0);
+        c.NumeroRepeticao = ler.inteiro(ajuste::NumeroRepeticao, 0);
         break;
     case Esquema::E4i:
-        c.NumeroRepeticao = ler.inteiro("NumeroRepeticao", 0);
+        c.NumeroRepeticao = ler.inteiro(ajuste::NumeroRepeticao, 0);
         c.TotalContracoes = 2 * c.NumeroRepeticao;
         break;
     case Esquema::E4s:

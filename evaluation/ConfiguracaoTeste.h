@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class RegistroIni;
+class AjustesVyrax;
 
 enum class Esquema { Nenhum, E1, E2, E4s, E4i, E5s, E5i };
 
@@ -93,4 +93,4 @@ Esquema DerivaEsquema(const NomesEsquema &nomes);
 
 // Reads section "Dados" and decides the scheme. Writes nothing: storing the
 // chosen scheme in "Esquema" is the caller's part.
-ConfiguracaoTeste CarregaConfiguracao(const RegistroIni &registro, const NomesContracao &nomes);
+ConfiguracaoTeste CarregaConfiguracao(const AjustesVyrax &ajustes, const NomesContracao &nomes);

@@ -3,7 +3,7 @@
 #include "AnaliseDeficit.h"
 #include "CamposAmostra.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfdados.h"
 
 #include <optional>
@@ -17,17 +17,17 @@ constexpr int PassoProgresso = 500;
 // The settings read when the save starts, with the defaults of the save
 // (and of the deficit analysis, which reads the scheme with its own default).
 struct AjustesSalvamento {
-    explicit AjustesSalvamento(const RegistroIni &r)
-        : Esquema(r.ReadString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("1")))
-        , Equipamento(r.ReadString(SecaoDados, QStringLiteral("Equipamento"), QString()))
-        , Alavanca(r.ReadString(SecaoDados, QStringLiteral("Alavanca"), QStringLiteral("1.000")))
-        , LSequencial(r.ReadString(SecaoDados, QStringLiteral("LSequencial"), QStringLiteral("1")))
-        , LIntercalada(r.ReadString(SecaoDados, QStringLiteral("LIntercalada"), QStringLiteral("1")))
-        , Transdutor(r.ReadString(SecaoDados, QStringLiteral("Transdutor"), QStringLiteral("1")))
-        , AnguloForca(r.ReadString(SecaoDados, QStringLiteral("AnguloForca"), QStringLiteral("0,000")))
-        , Articulacao(r.ReadString(SecaoDados, QStringLiteral("Articulacao"), QStringLiteral("Nenhuma")))
-        , EsquemaDeficit(r.ReadString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("2")))
-        , NumeroRepeticao(int(r.ReadInteger(SecaoDados, QStringLiteral("NumeroRepeticao"), 0)))
+    explicit AjustesSalvamento(const AjustesVyrax &a)
+        : Esquema(a.Texto(ajuste::Esquema))
+        , Equipamento(a.Texto(ajuste::Equipamento))
+        , Alavanca(a.Texto(ajuste::Alavanca, QStringLiteral("1.000")))
+        , LSequencial(a.Texto(ajuste::LSequencial))
+        , LIntercalada(a.Texto(ajuste::LIntercalada, QStringLiteral("1")))
+        , Transdutor(a.Texto(ajuste::Transdutor))
+        , AnguloForca(a.Texto(ajuste::AnguloForca))
+        , Articulacao(a.Texto(ajuste::Articulacao))
+        , EsquemaDeficit(a.Texto(ajuste::Esquema, QStringLiteral("2")))
+        , NumeroRepeticao(int(a.Inteiro(ajuste::NumeroRepeticao, 0)))
     {
     }
     QString Esquema, Equipamento, Alavanca, LSequencial, LIntercalada, Transdutor, AnguloForca, Articulacao;
@@ -219,7 +219,7 @@ ResultadoSalvamento Falha(const QString &motivo)
 
 } // namespace
 
-ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &registro, const ConfiguracaoTeste &cfg,
+ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
                                         const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
                                         int numAmostras, const std::function<void(int, int)> &progresso)
 {
@@ -229,16 +229,16 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
     if (!dados.BancoOK())
         return Falha(QStringLiteral("o banco de dados não está disponível. %1").arg(dados.Erro()).trimmed());
 
-    const AjustesSalvamento ajustes(registro);
+    const AjustesSalvamento lidos(ajustes);
     GravacaoAvaliacao gravacao(dados);
     if (gravacao.Falhou())
         return Falha(gravacao.Erro());
-    if (!gravacao.Cabecalho(Cabecalho(cabecalho, cfg, ajustes)))
+    if (!gravacao.Cabecalho(Cabecalho(cabecalho, cfg, lidos)))
         return Falha(gravacao.Erro());
 
     // The angle of the sample rows is the one the test started with; text
     // that is not a number leaves the field empty.
-    Escritor escritor(gravacao, cabecalho.Avaliacao, ajustes.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
+    Escritor escritor(gravacao, cabecalho.Avaliacao, lidos.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
     for (int i = 0; i < numAmostras; ++i) {
         RegistroAmostra &r = amostras[std::size_t(i)];
         if (!cfg.CalcTorque)
@@ -260,7 +260,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
         return Falha(gravacao.Erro());
 
     const std::vector<LinhaDeficit> deficit =
-        AnalisaDeficit(ajustes.EsquemaDeficit, ajustes.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
+        AnalisaDeficit(lidos.EsquemaDeficit, lidos.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
                        escritor.Repeticoes());
     if (!GravaDeficit(gravacao, cabecalho.Avaliacao, deficit))
         return Falha(gravacao.Erro());

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-class RegistroIni;
+class AjustesVyrax;
 class Tfdados;
 
 // What the header row needs beyond the engine.
@@ -37,11 +37,11 @@ struct ResultadoSalvamento {
 // and record numAmostras), the repetition rows, the header and the deficit
 // rows. Reads the settings "Esquema", "Equipamento", "Alavanca",
 // "LSequencial", "LIntercalada", "Transdutor", "AnguloForca",
-// "Articulacao" and "NumeroRepeticao" from registro. When torque is not
+// "Articulacao" and "NumeroRepeticao" from ajustes. When torque is not
 // computed the twelve torque values of the saved records are set to 0 in
 // memory, as they are stored; nothing else in the records changes.
 // progresso(feitas, numAmostras) is called every few hundred samples and at
 // the end; it may be empty.
-ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &registro, const ConfiguracaoTeste &cfg,
+ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
                                         const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
                                         int numAmostras, const std::function<void(int, int)> &progresso = {});

@@ -3,7 +3,7 @@
 // happens.
 
 #include "ConfiguracaoTeste.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *dados, std::size_t tam
             return 0;
         f.write(reinterpret_cast<const char *>(dados), qint64(tamanho));
     }
-    const RegistroIni registro = RegistroIni::DoArquivo(arquivo);
+    const AjustesVyrax registro(RegistroIni::DoArquivo(arquivo));
     CarregaConfiguracao(registro, NomesContracao{});
     CarregaConfiguracao(registro, NomesContracao{{}, {}, true});
     return 0;

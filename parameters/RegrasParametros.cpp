@@ -2,7 +2,7 @@
 
 #include "Numeros.h"
 #include "RegistroAmostra.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 namespace {
 
@@ -142,80 +142,76 @@ std::optional<ParEscolhido> ParDaEscolha(const QString &texto, const QStringList
     return par;
 }
 
-Confirmacao GravaParametros(RegistroIni &registro, const ValoresParametros &v)
+Confirmacao GravaParametros(AjustesVyrax &ajustes, const ValoresParametros &v)
 {
-    const auto escreve = [&registro](const char *nome, const QString &valor) {
-        registro.WriteString(SecaoDados, QLatin1String(nome), valor);
-    };
-    const auto seHouver = [&escreve](const char *nome, const QString &valor) {
+    const auto escreve = [&ajustes](const ajuste::Chave &chave, const QString &valor) { ajustes.Grava(chave, valor); };
+    const auto seHouver = [&escreve](const ajuste::Chave &chave, const QString &valor) {
         if (!valor.trimmed().isEmpty())
-            escreve(nome, valor);
+            escreve(chave, valor);
     };
-    escreve("TempoRegressivo", v.TempoRegressivo);
-    escreve("Casas", QString::number(v.Casas));
-    escreve("STeste", v.Intermitente ? QStringLiteral("TI") : QStringLiteral("TC"));
-    escreve("TempoIntervalo", v.TempoIntervalo);
-    escreve("NumeroRepeticao", v.NumeroRepeticao);
-    escreve("DuracaoTeste", v.DuracaoTeste);
-    escreve("DuracaoContracao", v.DuracaoContracao);
-    escreve("InterrompeContracao", v.InterrompeContracao);
-    escreve("TempoAmostragem", v.TempoAmostragem);
-    escreve("DuracaoDaContracao", v.DuracaoDaContracao);
-    escreve("CalcTorque", Booleano(v.CalcTorque));
-    escreve("Frequencia", v.Frequencia);
-    escreve("Sinalizacao", Booleano(v.Sinalizacao));
-    escreve("SMin", Booleano(v.SMin));
-    escreve("SMax", Booleano(v.SMax));
-    escreve("ForcaSinaliza", v.ForcaN ? QStringLiteral("2") : QStringLiteral("1"));
-    seHouver("Sinalizador", v.Sinalizador);
-    seHouver("MaxSinaliza", v.MaxSinaliza);
-    seHouver("MinSinaliza", v.MinSinaliza);
-    escreve("Alavanca", AlavancaGravada(v.Alavanca));
-    escreve("AnguloForca", v.AnguloForca);
+    escreve(ajuste::TempoRegressivo, v.TempoRegressivo);
+    escreve(ajuste::Casas, QString::number(v.Casas));
+    escreve(ajuste::STeste, v.Intermitente ? QStringLiteral("TI") : QStringLiteral("TC"));
+    escreve(ajuste::TempoIntervalo, v.TempoIntervalo);
+    escreve(ajuste::NumeroRepeticao, v.NumeroRepeticao);
+    escreve(ajuste::DuracaoTeste, v.DuracaoTeste);
+    escreve(ajuste::DuracaoContracao, v.DuracaoContracao);
+    escreve(ajuste::InterrompeContracao, v.InterrompeContracao);
+    escreve(ajuste::TempoAmostragem, v.TempoAmostragem);
+    escreve(ajuste::DuracaoDaContracao, v.DuracaoDaContracao);
+    escreve(ajuste::CalcTorque, Booleano(v.CalcTorque));
+    escreve(ajuste::Frequencia, v.Frequencia);
+    escreve(ajuste::Sinalizacao, Booleano(v.Sinalizacao));
+    escreve(ajuste::SMin, Booleano(v.SMin));
+    escreve(ajuste::SMax, Booleano(v.SMax));
+    escreve(ajuste::ForcaSinaliza, v.ForcaN ? QStringLiteral("2") : QStringLiteral("1"));
+    seHouver(ajuste::Sinalizador, v.Sinalizador);
+    seHouver(ajuste::MaxSinaliza, v.MaxSinaliza);
+    seHouver(ajuste::MinSinaliza, v.MinSinaliza);
+    escreve(ajuste::Alavanca, AlavancaGravada(v.Alavanca));
+    escreve(ajuste::AnguloForca, v.AnguloForca);
     if (const std::optional<ParEscolhido> par = ParDaEscolha(v.InicioContracao, v.ItensContracao)) {
-        escreve("IniciaContracao", par->Inicia);
+        escreve(ajuste::IniciaContracao, par->Inicia);
         if (par->Contraria)
-            escreve("ContracaoContraria", *par->Contraria);
+            escreve(ajuste::ContracaoContraria, *par->Contraria);
     }
-    escreve("LDireita", Booleano(v.Direita));
-    escreve("LEsquerda", Booleano(v.Esquerda));
-    escreve("LSemLateralidade", Booleano(v.SemLateralidade));
+    escreve(ajuste::LDireita, Booleano(v.Direita));
+    escreve(ajuste::LEsquerda, Booleano(v.Esquerda));
+    escreve(ajuste::LSemLateralidade, Booleano(v.SemLateralidade));
     if (const std::optional<Laterais> lados = LateraisEscolhidas(v)) {
-        escreve("IniciaLateral", lados->Inicia);
-        escreve("LateralContraria", lados->Contraria);
+        escreve(ajuste::IniciaLateral, lados->Inicia);
+        escreve(ajuste::LateralContraria, lados->Contraria);
     }
-    escreve("LIntercalada", Booleano(v.Intercalada));
-    escreve("LSequencial", Booleano(v.Sequencial));
-    escreve("TempoTrocaDirEsq", v.TempoTrocaDirEsq);
-    escreve("Carga", v.Carga);
-    escreve("LeituraSerial", v.LeituraSerial);
-    escreve("IndiceCorrecao", v.IndiceCorrecao);
-    escreve("Articulacao", v.Articulacao);
-    escreve("Equipamento", v.Equipamento);
-    escreve("Transdutor", v.Transdutor);
-    escreve("lista1", Booleano(v.Lista1));
-    escreve("lista2", Booleano(v.Lista2));
-    escreve("ListaIndex", QString::number(v.ListaIndex));
-    escreve("MCiclo", v.MCiclo);
-    escreve("Inicia", v.Inicia);
+    escreve(ajuste::LIntercalada, Booleano(v.Intercalada));
+    escreve(ajuste::LSequencial, Booleano(v.Sequencial));
+    escreve(ajuste::TempoTrocaDirEsq, v.TempoTrocaDirEsq);
+    escreve(ajuste::Carga, v.Carga);
+    escreve(ajuste::LeituraSerial, v.LeituraSerial);
+    escreve(ajuste::IndiceCorrecao, v.IndiceCorrecao);
+    escreve(ajuste::Articulacao, v.Articulacao);
+    escreve(ajuste::Equipamento, v.Equipamento);
+    escreve(ajuste::Transdutor, v.Transdutor);
+    escreve(ajuste::Lista1, Booleano(v.Lista1));
+    escreve(ajuste::Lista2, Booleano(v.Lista2));
+    escreve(ajuste::ListaIndex, QString::number(v.ListaIndex));
+    escreve(ajuste::MCiclo, v.MCiclo);
+    escreve(ajuste::Inicia, v.Inicia);
     if (numeros::LeDecimal(v.CargaCorrigida).value_or(0) < 0)
-        escreve("ValorZerado", TresDecimais(v.ValorDeZero));
+        escreve(ajuste::ValorZerado, TresDecimais(v.ValorDeZero));
 
-    const auto le = [&registro](const char *nome) {
-        return registro.ReadString(SecaoDados, QLatin1String(nome), QString());
-    };
-    if (le("IniciaLateral") == SemLateralidade)
-        escreve("LateralContraria", QString());
-    const bool intercalada = registro.ReadBool(SecaoDados, QStringLiteral("LIntercalada"), false);
-    const bool sequencial = registro.ReadBool(SecaoDados, QStringLiteral("LSequencial"), false);
+    const auto le = [&ajustes](const ajuste::Chave &chave) { return ajustes.Texto(chave, QString()); };
+    if (le(ajuste::IniciaLateral) == SemLateralidade)
+        escreve(ajuste::LateralContraria, QString());
+    const bool intercalada = ajustes.Inteiro(ajuste::LIntercalada, 0) != 0;
+    const bool sequencial = ajustes.Inteiro(ajuste::LSequencial, 0) != 0;
     Confirmacao c;
-    c.esquema = DerivaEsquema({le("IniciaLateral"), le("LateralContraria"), le("IniciaContracao"),
-                               le("ContracaoContraria"), sequencial, sequencial, intercalada});
+    c.esquema = DerivaEsquema({le(ajuste::IniciaLateral), le(ajuste::LateralContraria), le(ajuste::IniciaContracao),
+                               le(ajuste::ContracaoContraria), sequencial, sequencial, intercalada});
     // Alternating sides have no rest between cycles: an intermittent test
     // with them is refused, and no scheme is kept for it.
     c.falhaParametros = c.esquema == Esquema::Nenhum || (v.Intermitente && v.Intercalada);
     if (!c.falhaParametros)
-        escreve("Esquema", TextoEsquema(c.esquema));
+        escreve(ajuste::Esquema, TextoEsquema(c.esquema));
     return c;
 }
 

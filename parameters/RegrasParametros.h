@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class RegistroIni;
+class AjustesVyrax;
 
 // What the window's fields hold, as their texts.
 struct ValoresParametros {
@@ -116,7 +116,7 @@ struct Confirmacao {
 // "&Confirmar" after the zero replacements: every setting in the window's
 // order, the sides and the pair, the scheme read back and written when one
 // matches.
-Confirmacao GravaParametros(RegistroIni &registro, const ValoresParametros &v);
+Confirmacao GravaParametros(AjustesVyrax &ajustes, const ValoresParametros &v);
 
 // ---- single fields ----
 

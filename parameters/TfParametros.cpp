@@ -1,12 +1,12 @@
 #include "TfParametros.h"
 
+#include "AjustesVyrax.h"
 #include "Aquisicao.h"
 #include "Cadastro.h"
 #include "Calibracao.h"
 #include "Janelas.h"
 #include "Mensagens.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
 #include "SlotsCalibracao.h"
 #include "SupervisaoInterface.h"
 #include "TabelaDados.h"
@@ -33,19 +33,13 @@ const QString CorRemover = QStringLiteral("color: red;");
 // How often the refresh runs; a reading takes two passes (request, reply).
 constexpr int IntervaloCalib = 50;
 
-RegistroIni Configuracao() { return RegistroIni(ChaveVyrax); }
+// The window shows its own defaults for missing settings.
+QString Le(const ajuste::Chave &chave, const QString &padrao) { return AjustesVyrax().Texto(chave, padrao); }
 
-QString Le(const char *nome, const QString &padrao)
-{
-    return Configuracao().ReadString(SecaoDados, QLatin1String(nome), padrao);
-}
+// A missing check box setting reads unchecked.
+bool LeBool(const AjustesVyrax &a, const ajuste::Chave &chave) { return a.Inteiro(chave, 0) != 0; }
 
-bool LeBool(const RegistroIni &r, const char *nome) { return r.ReadBool(SecaoDados, QLatin1String(nome), false); }
-
-void Escreve(const char *nome, const QString &valor)
-{
-    Configuracao().WriteString(SecaoDados, QLatin1String(nome), valor);
-}
+void Escreve(const ajuste::Chave &chave, const QString &valor) { AjustesVyrax().Grava(chave, valor); }
 
 // Decimal fields take digits, the comma and backspace; a "." or "-" empties them.
 void CampoDecimal(QLineEdit *campo)
@@ -150,7 +144,7 @@ TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaIn
         m_forcaEmN = emN;
         ui->VMaxSinaliza->setText(ConverteLimiar(ui->VMaxSinaliza->text(), emN));
         ui->VMinSinaliza->setText(ConverteLimiar(ui->VMinSinaliza->text(), emN));
-        Escreve("ForcaSinaliza", emN ? QStringLiteral("2") : QStringLiteral("1"));
+        Escreve(ajuste::ForcaSinaliza, emN ? QStringLiteral("2") : QStringLiteral("1"));
     };
     connect(ui->RForcaKGF, &QRadioButton::clicked, this, [unidade] { unidade(false); });
     connect(ui->RForcaN, &QRadioButton::clicked, this, [unidade] { unidade(true); });
@@ -168,55 +162,53 @@ TfParametros::~TfParametros() = default;
 
 void TfParametros::LeConfiguracao()
 {
-    const RegistroIni r = Configuracao();
-    const auto texto = [&r](const char *nome, const char *padrao) {
-        return r.ReadString(SecaoDados, QLatin1String(nome), QString::fromUtf8(padrao));
+    const AjustesVyrax r;
+    const auto texto = [&r](const ajuste::Chave &chave, const char *padrao) {
+        return r.Texto(chave, QString::fromUtf8(padrao));
     };
-    const auto inteiro = [&r](const char *nome, int padrao) {
-        return int(r.ReadInteger(SecaoDados, QLatin1String(nome), padrao));
-    };
+    const auto inteiro = [&r](const ajuste::Chave &chave, int padrao) { return int(r.Inteiro(chave, padrao)); };
     atualizalista();
-    m_nomePorta = texto("Porta", "COM1");
-    Seleciona(ui->cpFrequencia, texto("Frequencia", "050"));
+    m_nomePorta = texto(ajuste::Porta, "COM1");
+    Seleciona(ui->cpFrequencia, texto(ajuste::Frequencia, "050"));
     if (ui->cpFrequencia->currentIndex() < 0)
         ui->cpFrequencia->setCurrentIndex(0);
-    ui->ValorDeZero->setText(TresDecimais(texto("ValorZerado", "0,000")));
-    ui->Casas->setValue(inteiro("Casas", 1));
-    ui->VTempoRegressivo->setValue(inteiro("TempoRegressivo", 5));
-    const bool intermitente = texto("STeste", "TC") == QLatin1String("TI");
+    ui->ValorDeZero->setText(TresDecimais(texto(ajuste::ValorZerado, "0,000")));
+    ui->Casas->setValue(inteiro(ajuste::Casas, 1));
+    ui->VTempoRegressivo->setValue(inteiro(ajuste::TempoRegressivo, 5));
+    const bool intermitente = texto(ajuste::STeste, "TC") == QLatin1String("TI");
     (intermitente ? ui->STesteI : ui->STesteC)->setChecked(true);
     ui->VTempoIntervalo->setEnabled(intermitente);
-    ui->calctorque->setChecked(LeBool(r, "CalcTorque"));
+    ui->calctorque->setChecked(LeBool(r, ajuste::CalcTorque));
 
-    ui->cpSMax->setChecked(LeBool(r, "SMax"));
-    ui->cpSMin->setChecked(LeBool(r, "SMin"));
-    ui->VTempoIntervalo->setValue(inteiro("TempoIntervalo", 10));
-    ui->VNumeroRepeticao->setValue(inteiro("NumeroRepeticao", 5));
-    ui->VDuracaoTeste->setValue(inteiro("DuracaoTeste", 100000));
-    ui->VDuracaoContracao->setText(QString::number(inteiro("DuracaoContracao", 100000)));
-    ui->VInterrompeContracao->setText(texto("InterrompeContracao", "100000"));
-    ui->VTempoAmostragem->setText(QString::number(inteiro("TempoAmostragem", 20)));
-    ui->SSinalizacao->setChecked(LeBool(r, "Sinalizacao"));
-    ui->VSinalizador->setText(texto("Sinalizador", "0,000"));
-    ui->VMaxSinaliza->setText(texto("MaxSinaliza", "0,000"));
-    ui->VMinSinaliza->setText(texto("MinSinaliza", "0,000"));
+    ui->cpSMax->setChecked(LeBool(r, ajuste::SMax));
+    ui->cpSMin->setChecked(LeBool(r, ajuste::SMin));
+    ui->VTempoIntervalo->setValue(inteiro(ajuste::TempoIntervalo, 10));
+    ui->VNumeroRepeticao->setValue(inteiro(ajuste::NumeroRepeticao, 5));
+    ui->VDuracaoTeste->setValue(inteiro(ajuste::DuracaoTeste, 100000));
+    ui->VDuracaoContracao->setText(QString::number(inteiro(ajuste::DuracaoContracao, 100000)));
+    ui->VInterrompeContracao->setText(texto(ajuste::InterrompeContracao, "100000"));
+    ui->VTempoAmostragem->setText(QString::number(inteiro(ajuste::TempoAmostragem, 20)));
+    ui->SSinalizacao->setChecked(LeBool(r, ajuste::Sinalizacao));
+    ui->VSinalizador->setText(texto(ajuste::Sinalizador, "0,000"));
+    ui->VMaxSinaliza->setText(texto(ajuste::MaxSinaliza, "0,000"));
+    ui->VMinSinaliza->setText(texto(ajuste::MinSinaliza, "0,000"));
     ui->VSinalizador->setEnabled(ui->SSinalizacao->isChecked());
     ui->VMaxSinaliza->setEnabled(ui->cpSMax->isChecked());
     ui->VMinSinaliza->setEnabled(ui->cpSMin->isChecked());
-    ui->VAnguloForca->setText(texto("AnguloForca", "0,000"));
-    ui->VAlavanca->setText(texto("Alavanca", "0,000"));
-    ui->DuracaoDaContracao->setText(texto("DuracaoDaContracao", "10000"));
-    ui->CDireita->setChecked(LeBool(r, "LDireita"));
-    ui->CEsquerda->setChecked(LeBool(r, "LEsquerda"));
-    ui->cpMCiclo->setText(texto("MCiclo", "0,500"));
-    ui->CLateralIntercalada->setChecked(LeBool(r, "LIntercalada"));
-    ui->CLateralSequencial->setChecked(LeBool(r, "LSequencial"));
-    m_forcaEmN = inteiro("ForcaSinaliza", 1) == 2;
+    ui->VAnguloForca->setText(texto(ajuste::AnguloForca, "0,000"));
+    ui->VAlavanca->setText(texto(ajuste::Alavanca, "0,000"));
+    ui->DuracaoDaContracao->setText(texto(ajuste::DuracaoDaContracao, "10000"));
+    ui->CDireita->setChecked(LeBool(r, ajuste::LDireita));
+    ui->CEsquerda->setChecked(LeBool(r, ajuste::LEsquerda));
+    ui->cpMCiclo->setText(texto(ajuste::MCiclo, "0,500"));
+    ui->CLateralIntercalada->setChecked(LeBool(r, ajuste::LIntercalada));
+    ui->CLateralSequencial->setChecked(LeBool(r, ajuste::LSequencial));
+    m_forcaEmN = inteiro(ajuste::ForcaSinaliza, 1) == 2;
     (m_forcaEmN ? ui->RForcaN : ui->RForcaKGF)->setChecked(true);
-    ui->VTempoTrocaDirEsq->setText(texto("TempoTrocaDirEsq", "10"));
-    ui->Vcarga->setText(texto("Carga", "0,000"));
-    ui->VLeituraSerial->setText(texto("LeituraSerial", "000000000"));
-    ui->cpIndiceCorrecao->setText(texto("IndiceCorrecao", "1,0"));
+    ui->VTempoTrocaDirEsq->setText(texto(ajuste::TempoTrocaDirEsq, "10"));
+    ui->Vcarga->setText(texto(ajuste::Carga, "0,000"));
+    ui->VLeituraSerial->setText(texto(ajuste::LeituraSerial, "000000000"));
+    ui->cpIndiceCorrecao->setText(texto(ajuste::IndiceCorrecao, "1,0"));
 
     PreencheArticulacoes();
     PreencheTransdutores();
@@ -226,11 +218,11 @@ void TfParametros::LeConfiguracao()
         CDireitaClick();
     if (ui->CEsquerda->isChecked())
         CEsquerdaClick();
-    ui->CSemLateralidade->setChecked(LeBool(r, "LSemLateralidade"));
+    ui->CSemLateralidade->setChecked(LeBool(r, ajuste::LSemLateralidade));
     if (ui->CSemLateralidade->isChecked() && !ui->CDireita->isChecked() && !ui->CEsquerda->isChecked())
         CSemLateralidadeClick();
-    Seleciona(ui->CIniciaLateral, texto("IniciaLateral", ""));
-    ui->EInicio->setText(texto("Inicia", "1,000"));
+    Seleciona(ui->CIniciaLateral, texto(ajuste::IniciaLateral, ""));
+    ui->EInicio->setText(texto(ajuste::Inicia, "1,000"));
 
     if (!ui->CLateralIntercalada->isChecked() && !ui->CLateralSequencial->isChecked())
         ui->CLateralSequencial->setChecked(true);
@@ -247,31 +239,31 @@ void TfParametros::LeConfiguracao()
 // the selected row, and the defaults when nothing or no pair is stored.
 void TfParametros::AplicaPar()
 {
-    const RegistroIni r = Configuracao();
-    const QString inicia = r.ReadString(SecaoDados, QStringLiteral("IniciaContracao"), {});
-    const QString contraria = r.ReadString(SecaoDados, QStringLiteral("ContracaoContraria"), {});
+    const AjustesVyrax r;
+    const QString inicia = r.Texto(ajuste::IniciaContracao);
+    const QString contraria = r.Texto(ajuste::ContracaoContraria);
     ui->CIniciaFlexExt->clear();
     if (!contraria.isEmpty())
         ui->CIniciaFlexExt->addItems({inicia, contraria});
     ui->CIniciaFlexExt->setEditText(inicia);
-    ui->Slista1->setChecked(LeBool(r, "lista1"));
-    ui->Slista2->setChecked(LeBool(r, "lista2"));
+    ui->Slista1->setChecked(LeBool(r, ajuste::Lista1));
+    ui->Slista2->setChecked(LeBool(r, ajuste::Lista2));
     if (inicia.isEmpty() && contraria.isEmpty()) {
         ui->Slista1->setChecked(false);
         ui->Slista2->setChecked(false);
     }
-    const int linha = int(r.ReadInteger(SecaoDados, QStringLiteral("ListaIndex"), 0));
+    const int linha = int(r.Inteiro(ajuste::ListaIndex));
     ui->ListBox1->setCurrentRow(linha);
     ui->ListBox2->setCurrentRow(linha);
-    if (!LeBool(r, "lista1") && !LeBool(r, "lista2")) {
+    if (!LeBool(r, ajuste::Lista1) && !LeBool(r, ajuste::Lista2)) {
         ui->Slista1->setChecked(true);
         ui->Slista2->setChecked(true);
         ListBox1Click();
         atualizalista();
     }
     if (ui->ListBox1->count() == 0) {
-        Escreve("IniciaContracao", QString());
-        Escreve("ContracaoContraria", QString());
+        Escreve(ajuste::IniciaContracao, QString());
+        Escreve(ajuste::ContracaoContraria, QString());
         ui->Slista1->setChecked(false);
         ui->Slista2->setChecked(false);
     }
@@ -281,21 +273,21 @@ void TfParametros::PreencheArticulacoes()
 {
     ui->CArticulacao->clear();
     ui->CArticulacao->addItems(Nomes(m_dados, "TBartc", "Articulacao"));
-    Seleciona(ui->CArticulacao, Le("Articulacao", {}));
+    Seleciona(ui->CArticulacao, Le(ajuste::Articulacao, {}));
 }
 
 void TfParametros::PreencheAcessorios()
 {
     ui->CTransdutor->clear();
     ui->CTransdutor->addItems(Nomes(m_dados, "TBtrans", "Transdutor"));
-    Seleciona(ui->CTransdutor, Le("Transdutor", {}));
+    Seleciona(ui->CTransdutor, Le(ajuste::Transdutor, {}));
 }
 
 void TfParametros::PreencheTransdutores()
 {
     ui->CEquipamento->clear();
     ui->CEquipamento->addItems(Nomes(m_dados, "TBeqp", "Equipamento"));
-    Seleciona(ui->CEquipamento, Le("Equipamento", {}));
+    Seleciona(ui->CEquipamento, Le(ajuste::Equipamento, {}));
 }
 
 ValoresParametros TfParametros::Valores() const
@@ -390,7 +382,7 @@ void TfParametros::AvisaFalha(const FalhaParametro &falha)
 
 void TfParametros::btConfirmarMouseMove()
 {
-    const QString frequencia = Le("Frequencia", QStringLiteral("050"));
+    const QString frequencia = Le(ajuste::Frequencia, QStringLiteral("050"));
     const ValoresParametros v = Valores();
     if (const std::optional<FalhaParametro> falha = PrimeiraFalha(v))
         AvisaFalha(*falha);
@@ -404,8 +396,8 @@ void TfParametros::btConfirmarClick()
     tmCalib->stop();
     ValoresParametros v = Valores();
     SubstituiZeros(v);
-    RegistroIni registro = Configuracao();
-    const Confirmacao confirmacao = GravaParametros(registro, v);
+    AjustesVyrax ajustes;
+    const Confirmacao confirmacao = GravaParametros(ajustes, v);
     if (confirmacao.falhaParametros) {
         const Botao resposta = m_mensagens.Caixa(
             this, QStringLiteral("Falha nos Parametros"),
@@ -446,30 +438,30 @@ bool TfParametros::LocalizaTransdutor()
 {
     QString nome = ui->CEquipamento->currentText();
     if (nome.isEmpty())
-        nome = Le("Equipamento", {});
+        nome = Le(ajuste::Equipamento, {});
     return !nome.isEmpty() && m_tbeqp.Locate(QStringLiteral("Equipamento"), nome);
 }
 
 void TfParametros::tmCalibTimer()
 {
     const int slot = Slot();
-    RegistroIni registro = Configuracao();
+    AjustesVyrax ajustes;
     if (LocalizaTransdutor())
-        EspelhaSlot(m_tbeqp, registro, slot);
+        EspelhaSlot(m_tbeqp, ajustes, slot);
     else
-        EspelhaSemTransdutor(registro);
+        EspelhaSemTransdutor(ajustes);
 
-    const QString cal = registro.ReadString(SecaoDados, CampoSlot("Cal", slot), QStringLiteral("1"));
-    const bool calibrado = registro.ReadInteger(SecaoDados, QStringLiteral("Calibrado"), 0) == 1;
+    const QString cal = slot >= 1 ? ajustes.Texto(ajuste::Cal(slot)) : QStringLiteral("1");
+    const bool calibrado = ajustes.Inteiro(ajuste::Calibrado) == 1;
     ui->btCalibrar->setText(calibrado ? QStringLiteral("Remover Calibração") : QStringLiteral("Calibrar"));
     ui->btCalibrar->setStyleSheet(calibrado ? CorRemover : QString());
-    const bool tara = registro.ReadString(SecaoDados, QStringLiteral("Tara"), QStringLiteral("0")) == QLatin1String("1");
+    const bool tara = ajustes.Texto(ajuste::Tara) == QLatin1String("1");
     ui->btTara->setText(tara ? QStringLiteral("Remover Tara") : QStringLiteral("Tara"));
     ui->btTara->setStyleSheet(tara ? CorRemover : QString());
     const QString indice = numeros::Fixo(numeros::LeDecimal(cal).value_or(0), 1);
     ui->cpIndiceCorrecao->setText(indice);
-    if (registro.ReadString(SecaoDados, QStringLiteral("IndiceCorrecao"), {}) != indice)
-        registro.WriteString(SecaoDados, QStringLiteral("IndiceCorrecao"), indice);
+    if (ajustes.Texto(ajuste::IndiceCorrecao, {}) != indice)
+        ajustes.Grava(ajuste::IndiceCorrecao, indice);
 
     if (const std::optional<std::uint32_t> bruto = m_leitura->Passo(FrequenciaSelecionada()))
         m_bruto = bruto;
@@ -495,25 +487,25 @@ void TfParametros::MostraLeitura()
 {
     if (m_bruto)
         ui->VLeituraSerial->setText(QString::number(*m_bruto));
-    RegistroIni registro = Configuracao();
+    AjustesVyrax ajustes;
     struct Lido {
-        const char *nome;
+        const ajuste::Chave &chave;
         const char *erro;
         const char *titulo;
         double valor = 0;
     };
-    Lido lidos[] = {{"ValorZerado", "Erro 0.0.0.1", "Atenção"},
-                    {"SemPeso", "Erro 0.0.0.2", "Anteção"},
-                    {"ComPeso", "Erro 0.0.0.3", "Anteção"}};
+    Lido lidos[] = {{ajuste::ValorZerado, "Erro 0.0.0.1", "Atenção"},
+                    {ajuste::SemPeso, "Erro 0.0.0.2", "Anteção"},
+                    {ajuste::ComPeso, "Erro 0.0.0.3", "Anteção"}};
     for (Lido &lido : lidos) {
-        QString texto = registro.ReadString(SecaoDados, QLatin1String(lido.nome), QStringLiteral("0,0000"));
+        QString texto = ajustes.Texto(lido.chave, QStringLiteral("0,0000"));
         if (texto.isEmpty())
             texto = QStringLiteral("0");
         if (const std::optional<double> valor = numeros::LeDecimal(texto)) {
             lido.valor = *valor;
             continue;
         }
-        registro.WriteString(SecaoDados, QLatin1String(lido.nome), QStringLiteral("0"));
+        ajustes.Grava(lido.chave, QStringLiteral("0"));
         m_mensagens.Caixa(this, QString::fromUtf8(lido.titulo), QLatin1String(lido.erro), Icone::Exclamacao,
                           Botoes::Ok);
     }
@@ -523,7 +515,7 @@ void TfParametros::MostraLeitura()
             numeros::Fixo(CargaCorrigida(*m_bruto, lidos[1].valor, ui->cpIndiceCorrecao->text(), valorZerado), 3));
     ui->ValorDeZero->setText(numeros::Fixo(valorZerado, 3));
     ui->LValorZero->setText(QStringLiteral("Valor sem peso calibração: ") +
-                            registro.ReadString(SecaoDados, QStringLiteral("SemPesoCalib"), QStringLiteral("0")));
+                            ajustes.Texto(ajuste::SemPesoCalib));
     ui->LValorDeZero2->setText(QStringLiteral("Valor sem peso zerando: ") + numeros::Curto(lidos[1].valor));
     ui->LValoCarga->setText(QStringLiteral("Valor com peso calibração: ") + numeros::Curto(lidos[2].valor));
 }
@@ -538,7 +530,7 @@ void TfParametros::ConfereLaterais()
                           Icone::Exclamacao, Botoes::Ok);
         ui->STesteC->setChecked(true);
         STesteCClick();
-        Escreve("STeste", QStringLiteral("TC"));
+        Escreve(ajuste::STeste, QStringLiteral("TC"));
         if (ativo)
             tmCalib->start();
     }
@@ -698,7 +690,8 @@ void TfParametros::cpIndiceCorrecaoExit()
     if (numeros::LeDecimal(ui->cpIndiceCorrecao->text()).value_or(0) == 0)
         ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
     ui->cpIndiceCorrecao->setStyleSheet(QString());
-    Configuracao().WriteString(SecaoDados, CampoSlot("Cal", Slot()), ui->cpIndiceCorrecao->text());
+    if (Slot() >= 1)
+        AjustesVyrax().Grava(ajuste::Cal(Slot()), ui->cpIndiceCorrecao->text());
     InicioTimer();
 }
 
@@ -915,10 +908,10 @@ void TfParametros::btCalibrarClick()
     const int slot = Slot();
     const int frequencia = FrequenciaSelecionada();
     PreparaPorta(frequencia, false);
-    RegistroIni registro = Configuracao();
+    AjustesVyrax ajustes;
 
     if (ui->btCalibrar->text() == QStringLiteral("Remover Calibração")) {
-        if (!RemoveCalibracao(m_tbeqp, registro, slot))
+        if (!RemoveCalibracao(m_tbeqp, ajustes, slot))
             return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
         ui->btCalibrar->setText(QStringLiteral("Calibrar"));
         ui->btCalibrar->setStyleSheet(QString());
@@ -956,14 +949,14 @@ void TfParametros::btCalibrarClick()
     if (!indice.ok) {
         ui->btCalibrar->setText(QStringLiteral("Calibrar"));
         ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
-        Escreve("IndiceCorrecao", ui->cpIndiceCorrecao->text());
+        Escreve(ajuste::IndiceCorrecao, ui->cpIndiceCorrecao->text());
         Aviso(Atencao,
               QStringLiteral("Atenção\rO procedimento de calibração não foi efetuado corretamente\rFavor repetir o "
                              "processo de calibração"),
               Icone::Exclamacao);
         return InicioTimer();
     }
-    if (!GravaCalibracao(m_tbeqp, registro, slot, {semPeso.media, comPeso.media, indice.valor}))
+    if (!GravaCalibracao(m_tbeqp, ajustes, slot, {semPeso.media, comPeso.media, indice.valor}))
         return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
     ui->btCalibrar->setText(QStringLiteral("Remover Calibração"));
     ui->btCalibrar->setStyleSheet(CorRemover);
@@ -988,7 +981,7 @@ void TfParametros::btEditarCalibracaoClick()
         ui->CEquipamento->setFocus();
         return;
     }
-    const int frequencia = int(Configuracao().ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    const int frequencia = int(AjustesVyrax().Inteiro(ajuste::Frequencia));
     if (!PreparaPorta(frequencia, false))
         Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
     if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Informacao, Botoes::OkCancel) != Botao::Ok) {
@@ -999,8 +992,8 @@ void TfParametros::btEditarCalibracaoClick()
     if (!semPeso.Ok())
         return AvisaSerie(semPeso.falha, true);
     const int slot = Slot();
-    RegistroIni registro = Configuracao();
-    if (!GravaZero(m_tbeqp, registro, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
+    AjustesVyrax ajustes;
+    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
         return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
     Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
 
@@ -1008,7 +1001,7 @@ void TfParametros::btEditarCalibracaoClick()
     const QString resposta = m_mensagens.Entrada(this, QStringLiteral("Vyrax-PRO - Editar"),
                                                  QStringLiteral("Informe o Índice de Correção:"), atual);
     ui->cpIndiceCorrecao->setText(numeros::Fixo(UmQuandoZero(resposta), 3));
-    if (!GravaZero(m_tbeqp, registro, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
+    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
         return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
     InicioTimer();
 }
@@ -1020,19 +1013,19 @@ void TfParametros::btTaraClick()
     tmCalib->stop();
     if (!ConfereTransdutor())
         return InicioTimer();
-    RegistroIni registro = Configuracao();
+    AjustesVyrax ajustes;
     const int slot = Slot();
     if (ui->btTara->text() == QLatin1String("Tara")) {
         // The corrected load is taken from the state without tare.
         const QString valor = ui->CargaCorrigida->text();
-        if (!GravaTara(m_tbeqp, registro, slot, valor))
+        if (!GravaTara(m_tbeqp, ajustes, slot, valor))
             return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
         ui->btTara->setText(QStringLiteral("Remover Tara"));
         ui->btTara->setStyleSheet(CorRemover);
         ui->ValorDeZero->setText(valor);
         Aviso(Atencao, QStringLiteral("Valor de Tara efetuado com sucesso\r Valor: ") + valor, Icone::Informacao);
     } else {
-        if (!RemoveTara(m_tbeqp, registro, slot))
+        if (!RemoveTara(m_tbeqp, ajustes, slot))
             return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
         ui->btTara->setText(QStringLiteral("Tara"));
         ui->btTara->setStyleSheet(QString());
@@ -1048,7 +1041,7 @@ void TfParametros::btZerarClick()
     if (!ConfereTransdutor())
         return InicioTimer();
     Pausa(300);
-    const int frequencia = int(Configuracao().ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    const int frequencia = int(AjustesVyrax().Inteiro(ajuste::Frequencia));
     if (!PreparaPorta(frequencia, true))
         Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
     if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes)
@@ -1056,8 +1049,8 @@ void TfParametros::btZerarClick()
     const ResultadoSerie semPeso = Serie(false);
     if (!semPeso.Ok())
         return AvisaSerie(semPeso.falha, true);
-    RegistroIni registro = Configuracao();
-    if (!GravaZero(m_tbeqp, registro, Slot(), semPeso.media, ui->cpIndiceCorrecao->text()))
+    AjustesVyrax ajustes;
+    if (!GravaZero(m_tbeqp, ajustes, Slot(), semPeso.media, ui->cpIndiceCorrecao->text()))
         return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
     Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
     InicioTimer();

@@ -2,7 +2,7 @@
 
 #include "AjudaJanela.h"
 #include "Janelas.h"
-#include "Configuracao.h"
+#include "AjustesVyrax.h"
 #include "EdicaoCadastro.h"
 #include "Mensagens.h"
 #include "SlotsCalibracao.h"
@@ -149,11 +149,11 @@ void TfCadastro::btexcClick()
 
 void TfCadastro::AposExcluir()
 {
-    if (m_descricao.configuracao.isEmpty())
+    if (!m_descricao.configuracao)
         return;
     const QString atual = m_tabela.IsEmpty() ? QString()
                                              : m_tabela.Campo(m_descricao.campoNome).toString();
-    ConfiguracaoVyrax().WriteString(SecaoDados, m_descricao.configuracao, atual);
+    AjustesVyrax().Grava(*m_descricao.configuracao, atual);
 }
 
 void TfCadastro::btlocClick()
@@ -214,7 +214,7 @@ Tfcadeqp::Tfcadeqp(Tfdados &dados, Mensagens &mensagens, EstadoLocalizar &estado
                   QStringLiteral("Cod"), QStringLiteral("Novo Transdutor"),
                   QStringLiteral("Alterar Transdutor"), {QStringLiteral("Equipamento")},
                   {QStringLiteral("Transdutor")}, QStringLiteral("Equipamento"),
-                  QStringLiteral("Equipamento"),
+                  &ajuste::Equipamento,
                   QStringLiteral("Nenhum Equipamento para ser excluido. ")},
                  dados, mensagens, &estadoDaExecucao, pai)
 {
@@ -235,7 +235,7 @@ Tfcadtransdutor::Tfcadtransdutor(Tfdados &dados, Mensagens &mensagens, QWidget *
                   QStringLiteral("Cod"), QStringLiteral("Novo Acessório"),
                   QStringLiteral("Alterar Acessório"), {QStringLiteral("Transdutor")},
                   {QStringLiteral("Acessório")}, QStringLiteral("Transdutor"),
-                  QStringLiteral("Transdutor"), {}},
+                  &ajuste::Transdutor, {}},
                  dados, mensagens, nullptr, pai)
 {
 }
@@ -250,7 +250,7 @@ Tfcadartic::Tfcadartic(Tfdados &dados, Mensagens &mensagens, QWidget *pai)
                   QStringLiteral("Cod"), QStringLiteral("Nova Articulação"),
                   QStringLiteral("Alterar Articulação"), {QStringLiteral("Articulacao")},
                   {QStringLiteral("Articulação")}, QStringLiteral("Articulacao"),
-                  QStringLiteral("Articulacao"), {}},
+                  &ajuste::Articulacao, {}},
                  dados, mensagens, nullptr, pai)
 {
 }
@@ -265,7 +265,7 @@ Tfcadcontracao::Tfcadcontracao(Tfdados &dados, Mensagens &mensagens, QWidget *pa
                   QStringLiteral("Cod"), QStringLiteral("Novas Contrações"),
                   QStringLiteral("Alterar Contrações"),
                   {QStringLiteral("PrimeiraAgo"), QStringLiteral("SegundaAnt")},
-                  {QStringLiteral("Agônica"), QStringLiteral("Antagônica")}, {}, {}, {}},
+                  {QStringLiteral("Agônica"), QStringLiteral("Antagônica")}, {}, nullptr, {}},
                  dados, mensagens, nullptr, pai)
 {
 }
@@ -277,9 +277,9 @@ std::unique_ptr<TfEdicao> Tfcadcontracao::CriaEdicao()
 
 void Tfcadcontracao::AposExcluir()
 {
-    RegistroIni configuracao = ConfiguracaoVyrax();
-    configuracao.WriteString(SecaoDados, QStringLiteral("ContracaoContraria"), QString());
-    configuracao.WriteString(SecaoDados, QStringLiteral("IniciaContracao"), QString());
+    AjustesVyrax ajustes;
+    ajustes.Grava(ajuste::ContracaoContraria, QString());
+    ajustes.Grava(ajuste::IniciaContracao, QString());
     emit ListasAlteradas();
 }
 

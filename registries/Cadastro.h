@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace ajuste {
+struct Chave;
+}
+
 class Mensagens;
 class TabelaDados;
 class Tfdados;
@@ -56,7 +60,7 @@ public:
         QStringList colunas;     // fields shown by the grid
         QStringList titulos;     // their column titles
         QString campoNome;       // name written to `configuracao` after a delete
-        QString configuracao;    // setting, empty when none
+        const ajuste::Chave *configuracao;  // setting, null when none
         QString mensagemSemLinhas;  // "&Excluir" on an empty table, empty for silence
     };
 

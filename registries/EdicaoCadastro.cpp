@@ -2,7 +2,7 @@
 
 #include "AjudaJanela.h"
 #include "Janelas.h"
-#include "Configuracao.h"
+#include "AjustesVyrax.h"
 #include "Mensagens.h"
 #include "TabelaDados.h"
 #include "Validacoes.h"
@@ -129,14 +129,14 @@ void TfNovoNome::btinserirClick()
         return Avisa(m_descricao.mensagemVazio, ui->cpNome);
     if (!Define(m_descricao.campo, nome))
         return;
-    ConfiguracaoVyrax().WriteString(SecaoDados, m_descricao.configuracao, nome);
+    AjustesVyrax().Grava(*m_descricao.configuracao, nome);
     accept();
 }
 
 Tfnovoeqp::Tfnovoeqp(TabelaDados &tabela, Mensagens &mensagens, QWidget *pai)
     : TfNovoNome(QStringLiteral("Tfnovoeqp"),
                  {QStringLiteral("Equipamento"), QStringLiteral("Transdutor"),
-                  QStringLiteral("Informe o nome do equipamento !"), QStringLiteral("Equipamento")},
+                  QStringLiteral("Informe o nome do equipamento !"), &ajuste::Equipamento},
                  tabela, mensagens, pai)
 {
 }
@@ -144,7 +144,7 @@ Tfnovoeqp::Tfnovoeqp(TabelaDados &tabela, Mensagens &mensagens, QWidget *pai)
 Tfnovotransdutor::Tfnovotransdutor(TabelaDados &tabela, Mensagens &mensagens, QWidget *pai)
     : TfNovoNome(QStringLiteral("Tfnovotransdutor"),
                  {QStringLiteral("Transdutor"), QStringLiteral("Acessório"),
-                  QStringLiteral("Informe o nome do transdutor !"), QStringLiteral("Transdutor")},
+                  QStringLiteral("Informe o nome do transdutor !"), &ajuste::Transdutor},
                  tabela, mensagens, pai)
 {
 }
@@ -152,7 +152,7 @@ Tfnovotransdutor::Tfnovotransdutor(TabelaDados &tabela, Mensagens &mensagens, QW
 Tfnovaartic::Tfnovaartic(TabelaDados &tabela, Mensagens &mensagens, QWidget *pai)
     : TfNovoNome(QStringLiteral("Tfnovaartic"),
                  {QStringLiteral("Articulacao"), QStringLiteral("Articulação"),
-                  QStringLiteral("Informe o nome da articulação !"), QStringLiteral("Articulacao")},
+                  QStringLiteral("Informe o nome da articulação !"), &ajuste::Articulacao},
                  tabela, mensagens, pai)
 {
 }

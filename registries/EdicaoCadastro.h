@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace ajuste {
+struct Chave;
+}
+
 class Mensagens;
 class QPushButton;
 class TabelaDados;
@@ -72,7 +76,7 @@ public:
         QString campo;          // field of the table ("Equipamento")
         QString rotulo;         // label of the field ("Transdutor")
         QString mensagemVazio;  // shown when no name was typed
-        QString configuracao;   // setting that receives the name
+        const ajuste::Chave *configuracao;  // setting that receives the name
     };
     ~TfNovoNome() override;
 

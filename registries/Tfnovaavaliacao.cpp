@@ -2,7 +2,7 @@
 
 #include "AjudaJanela.h"
 #include "Janelas.h"
-#include "Configuracao.h"
+#include "AjustesVyrax.h"
 #include "EdicaoCadastro.h"
 #include "IdadeAtual.h"
 #include "Mensagens.h"
@@ -83,9 +83,9 @@ Tfnovaavaliacao::Tfnovaavaliacao(Tfdados &dados, Mensagens &mensagens, QWidget *
     connect(ui->btGraficos, &QPushButton::clicked, this, [this] { m_abreGraficos(); });
 
     // FormCreate
-    const RegistroIni configuracao = ConfiguracaoVyrax();
-    ui->CheckBox1->setChecked(configuracao.ReadBool(SecaoDados, QStringLiteral("UltimaConfig"), false));
-    m_nomeLembrado = configuracao.ReadString(SecaoDados, QStringLiteral("Avaliado"), QString());
+    const AjustesVyrax ajustes;
+    ui->CheckBox1->setChecked(ajustes.Booleano(ajuste::UltimaConfig));
+    m_nomeLembrado = ajustes.Texto(ajuste::Avaliado);
     cpAtualizar(1);
     cpAtualizar(2);
     for (int i = 0; i < ui->cpGrupo->count(); ++i) {
@@ -95,9 +95,8 @@ Tfnovaavaliacao::Tfnovaavaliacao(Tfdados &dados, Mensagens &mensagens, QWidget *
         }
     }
     const bool manter = ui->CheckBox1->isChecked();
-    ui->cpPeso->setText(manter ? configuracao.ReadString(SecaoDados, QStringLiteral("Peso"), {}) : QString());
-    ui->cpAvaliador->setText(
-        manter ? configuracao.ReadString(SecaoDados, QStringLiteral("Avaliador"), {}) : QString());
+    ui->cpPeso->setText(manter ? ajustes.Texto(ajuste::Peso) : QString());
+    ui->cpAvaliador->setText(manter ? ajustes.Texto(ajuste::Avaliador) : QString());
 }
 
 Tfnovaavaliacao::~Tfnovaavaliacao() = default;
@@ -279,11 +278,11 @@ void Tfnovaavaliacao::btNovoGrupoClick()
 void Tfnovaavaliacao::b1Click()
 {
     // Kept for the next evaluation even when a check below fails.
-    RegistroIni configuracao = ConfiguracaoVyrax();
-    configuracao.WriteString(SecaoDados, QStringLiteral("Avaliado"), ui->cpNome->currentText());
-    configuracao.WriteBool(SecaoDados, QStringLiteral("UltimaConfig"), ui->CheckBox1->isChecked());
-    configuracao.WriteString(SecaoDados, QStringLiteral("Peso"), ui->cpPeso->text());
-    configuracao.WriteString(SecaoDados, QStringLiteral("Avaliador"), ui->cpAvaliador->text());
+    AjustesVyrax ajustes;
+    ajustes.Grava(ajuste::Avaliado, ui->cpNome->currentText());
+    ajustes.GravaBooleano(ajuste::UltimaConfig, ui->CheckBox1->isChecked());
+    ajustes.Grava(ajuste::Peso, ui->cpPeso->text());
+    ajustes.Grava(ajuste::Avaliador, ui->cpAvaliador->text());
 
     const ResultadoNovaAvaliacao resultado =
         ValidaNovaAvaliacao(ui->cpAvaliado->currentText(), ui->cpGrupo->currentText(),
@@ -318,6 +317,6 @@ void Tfnovaavaliacao::b1Click()
 
 void Tfnovaavaliacao::done(int resultado)
 {
-    ConfiguracaoVyrax().WriteBool(SecaoDados, QStringLiteral("UltimaConfig"), ui->CheckBox1->isChecked());
+    AjustesVyrax().GravaBooleano(ajuste::UltimaConfig, ui->CheckBox1->isChecked());
     QDialog::done(resultado);
 }

@@ -1,33 +1,30 @@
 #include "ConfiguracaoGrafico.h"
 
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 namespace resultados {
 
-ConfiguracaoGrafico LeConfiguracaoGrafico(const RegistroIni &registro)
+ConfiguracaoGrafico LeConfiguracaoGrafico(const AjustesVyrax &ajustes)
 {
     ConfiguracaoGrafico c;
-    c.SobreL = int(registro.ReadInteger(SecaoDados, QStringLiteral("SobreL"), 3));
-    c.ForcaKgf = registro.ReadString(SecaoDados, QStringLiteral("Forca"), QStringLiteral("kgf")) == QLatin1String("kgf");
-    c.Grafico = registro.ReadInteger(SecaoDados, QStringLiteral("Grafico"), 1) == 1 ? 1 : 2;
-    c.Escala = registro.ReadString(SecaoDados, QStringLiteral("Escala"), QStringLiteral("15"));
-    c.MarcaPico = registro.ReadInteger(SecaoDados, QStringLiteral("MarcaPico"), 0) != 0;
-    c.Esquema = registro.ReadString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("1"));
+    c.SobreL = int(ajustes.Inteiro(ajuste::SobreL));
+    c.ForcaKgf = ajustes.Texto(ajuste::Forca) == QLatin1String("kgf");
+    c.Grafico = ajustes.Inteiro(ajuste::Grafico) == 1 ? 1 : 2;
+    c.Escala = ajustes.Texto(ajuste::Escala);
+    c.MarcaPico = ajustes.Inteiro(ajuste::MarcaPico) != 0;
+    c.Esquema = ajustes.Texto(ajuste::Esquema);
     return c;
 }
 
-bool GravaConfiguracaoGrafico(RegistroIni &registro, ConfiguracaoGrafico config)
+bool GravaConfiguracaoGrafico(AjustesVyrax &ajustes, ConfiguracaoGrafico config)
 {
     if (config.SobreL < 1 || config.SobreL > 100)
         config.SobreL = 3;
-    return registro.WriteInteger(SecaoDados, QStringLiteral("MarcaPico"), config.MarcaPico ? 1 : 0)
-           && registro.WriteString(SecaoDados, QStringLiteral("Escala"), config.Escala)
-           && registro.WriteInteger(SecaoDados, QStringLiteral("SobreL"), config.SobreL)
-           && registro.WriteInteger(SecaoDados, QStringLiteral("GraficoEstatico"), 1)
-           && registro.WriteString(SecaoDados, QStringLiteral("Forca"),
-                                   config.ForcaKgf ? QStringLiteral("kgf") : QStringLiteral("N"))
-           && registro.WriteInteger(SecaoDados, QStringLiteral("Grafico"), config.Grafico);
+    return ajustes.Grava(ajuste::MarcaPico, config.MarcaPico ? 1 : 0) && ajustes.Grava(ajuste::Escala, config.Escala)
+           && ajustes.Grava(ajuste::SobreL, config.SobreL) && ajustes.Grava(ajuste::GraficoEstatico, 1)
+           && ajustes.Grava(ajuste::Forca, config.ForcaKgf ? QStringLiteral("kgf") : QStringLiteral("N"))
+           && ajustes.Grava(ajuste::Grafico, config.Grafico);
 }
 
 std::optional<QString> FormataEscala(const QString &texto)

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-class RegistroIni;
+class AjustesVyrax;
 
 namespace resultados {
 
@@ -22,11 +22,11 @@ struct ConfiguracaoGrafico {
     QString Esquema = QStringLiteral("1"); // of the current test parameters: which examples to show
 };
 
-ConfiguracaoGrafico LeConfiguracaoGrafico(const RegistroIni &registro);
+ConfiguracaoGrafico LeConfiguracaoGrafico(const AjustesVyrax &ajustes);
 // Writes a confirmed window's values; a number of overlays outside 1..100
 // is stored as 3. GraficoEstatico is written 1. False when the store
 // refuses a write.
-bool GravaConfiguracaoGrafico(RegistroIni &registro, ConfiguracaoGrafico config);
+bool GravaConfiguracaoGrafico(AjustesVyrax &ajustes, ConfiguracaoGrafico config);
 
 // The scale text with three decimals ("15" -> "15,000"); nothing when it is
 // not a number.

@@ -1,7 +1,7 @@
 #include "ConteudoRelatorio.h"
 
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfdados.h"
 
 #include <cmath>
@@ -251,14 +251,13 @@ QString NomeArquivoRelatorio(int avaliacao)
     return QStringLiteral("Relatório ") + QString::number(avaliacao) + QStringLiteral(" Vyrax - PRO.pdf");
 }
 
-ConfiguracaoRelatorio ConfiguracaoDoRelatorio(RegistroIni &registro, int avaliacao)
+ConfiguracaoRelatorio ConfiguracaoDoRelatorio(AjustesVyrax &ajustes, int avaliacao)
 {
-    registro.WriteString(SecaoDados, QStringLiteral("TituloRelatorio"), NomeArquivoRelatorio(avaliacao));
-    registro.WriteInteger(SecaoDados, QStringLiteral("RelatorioAtivo"), 1);
+    ajustes.Grava(ajuste::TituloRelatorio, NomeArquivoRelatorio(avaliacao));
+    ajustes.Grava(ajuste::RelatorioAtivo, 1);
     ConfiguracaoRelatorio c;
-    c.Laboratorio = registro.ReadString(SecaoDados, QStringLiteral("Laboratorio"), QString());
-    c.Escala = numeros::LeDecimal(registro.ReadString(SecaoDados, QStringLiteral("Escala"), QStringLiteral("15")))
-                   .value_or(15);
+    c.Laboratorio = ajustes.Texto(ajuste::Laboratorio);
+    c.Escala = numeros::LeDecimal(ajustes.Texto(ajuste::Escala)).value_or(15);
     return c;
 }
 

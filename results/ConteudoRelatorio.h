@@ -15,7 +15,7 @@
 #include <array>
 #include <memory>
 
-class RegistroIni;
+class AjustesVyrax;
 class Tfdados;
 
 namespace resultados {
@@ -63,7 +63,7 @@ struct ConfiguracaoRelatorio {
     double Escala = 15;
 };
 // Reads them and records the report being built (TituloRelatorio, RelatorioAtivo).
-ConfiguracaoRelatorio ConfiguracaoDoRelatorio(RegistroIni &registro, int avaliacao);
+ConfiguracaoRelatorio ConfiguracaoDoRelatorio(AjustesVyrax &ajustes, int avaliacao);
 
 struct GrupoRelatorio {
     QString Direcao, Lado;      // the rows of the group have these

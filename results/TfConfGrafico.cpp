@@ -3,7 +3,7 @@
 
 #include "Janelas.h"
 #include "Mensagens.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -60,7 +60,7 @@ TfConfGrafico::TfConfGrafico(Mensagens &mensagens, QWidget *pai)
     ui->RadioButton2->setChecked(true);
     ui->Escala->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), ui->Escala));
 
-    m_config = resultados::LeConfiguracaoGrafico(RegistroIni(ChaveVyrax));
+    m_config = resultados::LeConfiguracaoGrafico(AjustesVyrax());
     ui->SpinEdit1->setValue(m_config.SobreL);
     ui->Pico->setChecked(m_config.MarcaPico);
     ui->Escala->setText(m_config.Escala);
@@ -154,11 +154,11 @@ void TfConfGrafico::done(int resultado)
         c.Escala = m_escalaValida;
         c.ForcaKgf = ui->ForcaKGF->isChecked();
         c.Grafico = ui->Grafico1->isChecked() ? 1 : 2;
-        RegistroIni registro(ChaveVyrax);
-        if (!resultados::GravaConfiguracaoGrafico(registro, c))
+        AjustesVyrax ajustes;
+        if (!resultados::GravaConfiguracaoGrafico(ajustes, c))
             m_mensagens.Caixa(this, QStringLiteral("Atenção"),
                               QStringLiteral("Não foi possível gravar as configurações do gráfico.\r%1")
-                                  .arg(registro.UltimoErro()),
+                                  .arg(ajustes.UltimoErro()),
                               Icone::Erro, Botoes::Ok);
     }
     QDialog::done(resultado);

@@ -7,7 +7,7 @@
 #include "ModeloTabela.h"
 #include "Numeros.h"
 #include "PaginasRelatorio.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfcriterios.h"
 #include "Tfdados.h"
 #include "Tfload.h"
@@ -117,9 +117,7 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     // FormCreate.
     ui->setupUi(this);
     PintaCorJanela(this);
-    m_escala = numeros::LeDecimal(RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Escala"),
-                                                                     QStringLiteral("15")))
-                   .value_or(15);
+    m_escala = numeros::LeDecimal(AjustesVyrax().Texto(ajuste::Escala)).value_or(15);
     QDir().mkpath(PastaExportados());
 
     TabelaDados &resultados = m_dados.TBresultados();
@@ -208,9 +206,9 @@ void Tfconsulta::showEvent(QShowEvent *evento)
     GridMestreCellClick();
 }
 
-void Tfconsulta::gravaTexto(const QString &nome, const QString &valor)
+void Tfconsulta::gravaTexto(const ajuste::Chave &chave, const QString &valor)
 {
-    RegistroIni(ChaveVyrax).WriteString(SecaoDados, nome, valor);
+    AjustesVyrax().Grava(chave, valor);
 }
 
 void Tfconsulta::selecionaAtual(bool reiniciaOrdem)
@@ -219,8 +217,8 @@ void Tfconsulta::selecionaAtual(bool reiniciaOrdem)
     if (reiniciaOrdem) {
         m_ordem = {};
         m_ordenacao = Realizacao;
-        gravaTexto(QStringLiteral("Titulo"), OrdenadoPorRealizacao);
-        gravaTexto(QStringLiteral("Ordenacao"), Realizacao);
+        gravaTexto(ajuste::Titulo, OrdenadoPorRealizacao);
+        gravaTexto(ajuste::Ordenacao, Realizacao);
     }
     carregaContracoes();
 }
@@ -391,7 +389,7 @@ void Tfconsulta::graficoAmostras(const ColunaAmostra &coluna)
     }
     m_selecionada = numero;
     const CabecalhoResultado cab = LeCabecalho(m_dados, numero);
-    gravaTexto(QStringLiteral("TGeral"), coluna.TGeral);
+    gravaTexto(ajuste::TGeral, coluna.TGeral);
 
     if (ui->CheckSobrepor->isChecked()) {
         m_sobreposicao.Reinicia(EscalaMax(ar, m_escala));
@@ -452,7 +450,7 @@ bool Tfconsulta::simulacao(const ColunaAmostra &coluna, const CabecalhoResultado
 
 void Tfconsulta::GridRepTitleClick(int coluna)
 {
-    RegistroIni(ChaveVyrax).WriteInteger(SecaoDados, QStringLiteral("GraficoBarra"), coluna);
+    AjustesVyrax().Grava(ajuste::GraficoBarra, coluna);
     if (coluna == 20 || coluna == 21) {
         m_mensagens.Caixa(this, QStringLiteral("Mensagem"), QStringLiteral("Tipo de Gráfico não disponível."),
                           Icone::Informacao, Botoes::Ok);
@@ -466,8 +464,8 @@ void Tfconsulta::GridRepTitleClick(int coluna)
             continue;
         m_ordem = OrdenaPor(m_dados, m_selecionada, QLatin1String(o.campo));
         m_ordenacao = QString::fromUtf8(o.nome);
-        gravaTexto(QStringLiteral("Titulo"), QStringLiteral("Ordenado por ") + m_ordenacao.trimmed());
-        gravaTexto(QStringLiteral("Ordenacao"), m_ordenacao);
+        gravaTexto(ajuste::Titulo, QStringLiteral("Ordenado por ") + m_ordenacao.trimmed());
+        gravaTexto(ajuste::Ordenacao, m_ordenacao);
         carregaContracoes();
         m_mensagens.Caixa(this, QStringLiteral("Atenção"), QStringLiteral("Dados ordenados por ") + m_ordenacao,
                           Icone::Informacao, Botoes::Ok);
@@ -482,8 +480,8 @@ void Tfconsulta::GridRepTitleClick(int coluna)
         return;
     }
     const CabecalhoResultado cab = LeCabecalho(m_dados, m_selecionada);
-    const QString titulo = RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Titulo"), OrdenadoPorRealizacao);
-    gravaTexto(QStringLiteral("TGrafico"), descricao->TGrafico);
+    const QString titulo = AjustesVyrax().Texto(ajuste::Titulo, OrdenadoPorRealizacao);
+    gravaTexto(ajuste::TGrafico, descricao->TGrafico);
     MontaGraficoBarras(GBarra, ar, cab, *descricao, titulo, m_marcasBarras);
     mostraGrafico([this](QPainter &p) { grafico::Desenha(GBarra, p, QRectF(QPointF(0, 0), QSizeF(TamanhoImagem))); },
                   descricao->TGrafico);
@@ -497,8 +495,8 @@ void Tfconsulta::btImprimirClick()
         return;
     }
     const int numero = m_selecionada;
-    RegistroIni registro(ChaveVyrax);
-    const ConfiguracaoRelatorio configuracao = ConfiguracaoDoRelatorio(registro, numero);
+    AjustesVyrax ajustes;
+    const ConfiguracaoRelatorio configuracao = ConfiguracaoDoRelatorio(ajustes, numero);
     QTableView *grade = m_visao == Visao::Avaliacoes ? ui->GridDados : ui->GridSQL;
     grade->hide();
     ConteudoRelatorio conteudo;

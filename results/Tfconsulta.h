@@ -16,6 +16,9 @@ class Mensagens;
 class ModeloTabela;
 class QStandardItemModel;
 class Tfdados;
+namespace ajuste {
+struct Chave;
+}
 namespace grafico {
 class WidgetGrafico;
 }
@@ -58,7 +61,7 @@ private:
     void graficoAmostras(const resultados::ColunaAmostra &coluna);
     bool simulacao(const resultados::ColunaAmostra &coluna, const resultados::CabecalhoResultado &cab);
     void exporta(resultados::FormatoExportacao formato);
-    void gravaTexto(const QString &nome, const QString &valor);
+    void gravaTexto(const ajuste::Chave &chave, const QString &valor);
     bool temAmostras();
 
     std::unique_ptr<Ui::Tfconsulta> ui;

@@ -1,20 +1,18 @@
 #include "ConfiguracaoInicio.h"
 
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
-ConfiguracaoInicio LeConfiguracaoInicio(RegistroIni &registro)
+ConfiguracaoInicio LeConfiguracaoInicio(AjustesVyrax &ajustes)
 {
     ConfiguracaoInicio config;
-    config.Porta = registro.ReadString(SecaoDados, QStringLiteral("Porta"), QStringLiteral("COM1"));
-    config.TempoIntervalo = registro.ReadInteger(SecaoDados, QStringLiteral("TempoIntervalo"), 50);
-    config.Avaliador = registro.ReadString(SecaoDados, QStringLiteral("Avaliador"), QString());
-    config.SemPeso = LeDecimalReparando(registro, SecaoDados, QStringLiteral("SemPeso"), QStringLiteral("0"));
-    config.IndiceCorrecao =
-        LeDecimalReparando(registro, SecaoDados, QStringLiteral("IndiceCorrecao"), QStringLiteral("1"));
-    config.ValorZerado =
-        LeDecimalReparando(registro, SecaoDados, QStringLiteral("ValorZerado"), QStringLiteral("0"));
-    config.Frequencia = registro.ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300);
-    config.BackupCont = registro.ReadInteger(SecaoDados, QStringLiteral("BackupCont"), 0);
-    registro.WriteInteger(SecaoDados, QStringLiteral("GraficoEstatico"), 1);
+    config.Porta = ajustes.Texto(ajuste::Porta);
+    config.TempoIntervalo = ajustes.Inteiro(ajuste::TempoIntervalo, 50);
+    config.Avaliador = ajustes.Texto(ajuste::Avaliador);
+    config.SemPeso = ajustes.DecimalReparando(ajuste::SemPeso);
+    config.IndiceCorrecao = ajustes.DecimalReparando(ajuste::IndiceCorrecao);
+    config.ValorZerado = ajustes.DecimalReparando(ajuste::ValorZerado);
+    config.Frequencia = ajustes.Inteiro(ajuste::Frequencia);
+    config.BackupCont = ajustes.Inteiro(ajuste::BackupCont);
+    ajustes.Grava(ajuste::GraficoEstatico, 1);
     return config;
 }

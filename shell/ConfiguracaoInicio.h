@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class RegistroIni;
+class AjustesVyrax;
 
 struct ConfiguracaoInicio {
     QString Porta;            // PortaCOM: where the interface was last identified
@@ -20,4 +20,4 @@ struct ConfiguracaoInicio {
 // not a number is replaced by its default in the store, so one bad edit cannot
 // keep the program from starting. Marks the live curve as bounded
 // (GraficoEstatico = 1), as every start does.
-ConfiguracaoInicio LeConfiguracaoInicio(RegistroIni &registro);
+ConfiguracaoInicio LeConfiguracaoInicio(AjustesVyrax &ajustes);

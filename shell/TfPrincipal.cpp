@@ -5,7 +5,7 @@
 #include "Janelas.h"
 #include "Mensagens.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfdados.h"
 #include "TiposFuncoes.h"
 
@@ -124,10 +124,10 @@ void TfPrincipal::LigaAcoes()
                           ui->VisualizarAvaliacaoMedias, ui->Parametros, ui->ConfigGrafico, ui->Backup})
         connect(acao, &QAction::triggered, this, [this, acao] { AbreJanela(acao); });
     connect(ui->CadLaboratorio, &QAction::triggered, this, [this] {
-        PerguntaNome(QStringLiteral("Nome do Laboratório:"), QStringLiteral("Laboratorio"));
+        PerguntaNome(QStringLiteral("Nome do Laboratório:"), ajuste::Laboratorio);
     });
     connect(ui->CadAvaliador, &QAction::triggered, this, [this] {
-        PerguntaNome(QStringLiteral("Nome do Avaliador:"), QStringLiteral("Avaliador"));
+        PerguntaNome(QStringLiteral("Nome do Avaliador:"), ajuste::Avaliador);
     });
     connect(ui->NovaAvaliacao, &QAction::triggered, this, &TfPrincipal::NovaAvaliacaoExecute);
     connect(ui->Comunicacao, &QAction::triggered, this, &TfPrincipal::ComunicacaoExecute);
@@ -142,8 +142,8 @@ bool TfPrincipal::FormCreate(const std::function<bool()> &abreModuloDados)
     // Dates as dd/MM/yyyy and the decimal comma everywhere.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-    RegistroIni registro(ChaveVyrax);
-    m_config = LeConfiguracaoInicio(registro);
+    AjustesVyrax ajustes;
+    m_config = LeConfiguracaoInicio(ajustes);
     m_contadores = ContadoresBanco(m_config.BackupCont);
 
     if (abreModuloDados && !abreModuloDados()) {
@@ -210,25 +210,25 @@ void TfPrincipal::AbreJanela(QAction *acao)
     });
 }
 
-void TfPrincipal::PerguntaNome(const QString &rotulo, const QString &valor)
+void TfPrincipal::PerguntaNome(const QString &rotulo, const ajuste::Chave &chave)
 {
     ExecutaModal([&] {
-        const QString atual = RegistroIni(ChaveVyrax).ReadString(SecaoDados, valor, QString());
+        const QString atual = AjustesVyrax().Texto(chave);
         const QString nome = m_mensagens.Entrada(this, QStringLiteral("Confirmação de Parâmetros"), rotulo, atual);
-        GravaTexto(valor, nome);
-        if (valor == QLatin1String("Avaliador"))
+        GravaTexto(chave, nome);
+        if (&chave == &ajuste::Avaliador)
             m_config.Avaliador = nome;
     });
 }
 
-void TfPrincipal::GravaTexto(const QString &nome, const QString &valor)
+void TfPrincipal::GravaTexto(const ajuste::Chave &chave, const QString &valor)
 {
-    RegistroIni registro(ChaveVyrax);
-    if (registro.WriteString(SecaoDados, nome, valor))
+    AjustesVyrax ajustes;
+    if (ajustes.Grava(chave, valor))
         return;
     m_mensagens.Caixa(this, QStringLiteral("Atenção"),
                       QStringLiteral("Não foi possível gravar a configuração \"%1\".\r%2")
-                          .arg(nome, registro.UltimoErro()),
+                          .arg(QLatin1String(chave.nome), ajustes.UltimoErro()),
                       Icone::Erro, Botoes::Ok);
 }
 
@@ -237,7 +237,7 @@ void TfPrincipal::NovaAvaliacaoExecute()
     AtivaSupervisao(false);
     HabilitaAcoes(false);
     ui->ImLogo->show();
-    GravaTexto(QStringLiteral("Demo"), QStringLiteral("Demo0"));
+    GravaTexto(ajuste::Demo, QStringLiteral("Demo0"));
     if (m_iniciaAvaliacao)
         return m_iniciaAvaliacao();
     AtivaSupervisao(true);
@@ -250,7 +250,7 @@ void TfPrincipal::ComunicacaoExecute()
         if (m_ligacao.ConfiguraComunicacao)
             m_ligacao.ConfiguraComunicacao();
         // Written also after Cancel, then unchanged.
-        GravaTexto(QStringLiteral("Porta"), m_config.Porta);
+        GravaTexto(ajuste::Porta, m_config.Porta);
         if (m_ligacao.Reidentifica)
             m_ligacao.Reidentifica();
     });
@@ -258,7 +258,7 @@ void TfPrincipal::ComunicacaoExecute()
 
 void TfPrincipal::FecharExecute()
 {
-    GravaTexto(QStringLiteral("BackupCont"), QString::number(m_contadores.ContadorBackup()));
+    GravaTexto(ajuste::BackupCont, QString::number(m_contadores.ContadorBackup()));
 
     if (m_contadores.BancoCheio())
         m_mensagens.Caixa(this, TituloPrograma,

@@ -20,6 +20,10 @@ class QLabel;
 class QTimer;
 class Tfdados;
 
+namespace ajuste {
+struct Chave;
+}
+
 namespace Ui {
 class TfPrincipal;
 }
@@ -100,8 +104,8 @@ private:
     void MontaBarraFerramentas();
     void LigaAcoes();
     void AbreJanela(QAction *acao);
-    void PerguntaNome(const QString &rotulo, const QString &valor);
-    void GravaTexto(const QString &nome, const QString &valor);
+    void PerguntaNome(const QString &rotulo, const ajuste::Chave &chave);
+    void GravaTexto(const ajuste::Chave &chave, const QString &valor);
 
     void NovaAvaliacaoExecute();
     void ComunicacaoExecute();

@@ -10,7 +10,7 @@
 #include "ConfiguracaoTeste.h"
 #include "Gravacao.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
 
@@ -242,7 +242,7 @@ CabecalhoAvaliacao Cabecalho(const Argumentos &a, int numero)
 }
 
 // A writable copy of the settings file, in pasta.
-std::optional<RegistroIni> CopiaAjustes(const QString &arquivo, const QTemporaryDir &pasta)
+std::optional<AjustesVyrax> CopiaAjustes(const QString &arquivo, const QTemporaryDir &pasta)
 {
     QFile origem(arquivo);
     if (!pasta.isValid() || !origem.open(QIODevice::ReadOnly))
@@ -278,8 +278,8 @@ int ComandoReplay(const QStringList &argumentos)
     if (gravacao.linhaInvalida > 0)
         return Falha(QStringLiteral("a linha %1 do arquivo de valores não é um número").arg(gravacao.linhaInvalida));
 
-    const RegistroIni registro = RegistroIni::DoArquivo(args->config);
-    const ConfiguracaoTeste configuracao = CarregaConfiguracao(registro, NomesContracao{});
+    const ConfiguracaoTeste configuracao =
+        CarregaConfiguracao(AjustesVyrax(RegistroIni::DoArquivo(args->config)), NomesContracao{});
     if (!configuracao.ValoresInvalidos.isEmpty())
         return Falha(QStringLiteral("valor não numérico na configuração: %1")
                          .arg(configuracao.ValoresInvalidos.join(QStringLiteral(", "))));
@@ -300,7 +300,7 @@ int ComandoReplay(const QStringList &argumentos)
 
     std::unique_ptr<Tfdados> dados;
     QTemporaryDir pastaAjustes;
-    std::optional<RegistroIni> ajustes;
+    std::optional<AjustesVyrax> ajustes;
     std::optional<ResultadoSalvamento> salvamento;
     qint64 numero = 0;
     if (!args->banco.isEmpty()) {
@@ -313,7 +313,7 @@ int ComandoReplay(const QStringList &argumentos)
         // The scheme decided here is stored as an evaluation start stores it,
         // in a copy of the settings: the user's file is never written.
         if (!(ajustes = CopiaAjustes(args->config, pastaAjustes))
-            || !ajustes->WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(configuracao.esquema)))
+            || !ajustes->Grava(ajuste::Esquema, TextoEsquema(configuracao.esquema)))
             return Falha(QStringLiteral("não foi possível gravar o esquema numa cópia da configuração"));
     }
     avaliacao.Inicia(demonstracao, *peso);

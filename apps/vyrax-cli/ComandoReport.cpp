@@ -4,7 +4,7 @@
 #include "Comandos.h"
 
 #include "PaginasRelatorio.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfdados.h"
 
 #include <QFileInfo>
@@ -41,9 +41,9 @@ int ComandoReport(const QStringList &argumentos)
         erros << "vyrax-cli report: " << dados.Erro() << '\n';
         return 2;
     }
-    RegistroIni registro(ChaveVyrax);
+    AjustesVyrax ajustes;
     QString erro;
-    if (!resultados::GravaRelatorioPdf(dados, avaliacao, resultados::ConfiguracaoDoRelatorio(registro, avaliacao),
+    if (!resultados::GravaRelatorioPdf(dados, avaliacao, resultados::ConfiguracaoDoRelatorio(ajustes, avaliacao),
                                        opcoes["--saida"], &erro)) {
         erros << "vyrax-cli report: " << erro << '\n';
         return 1;

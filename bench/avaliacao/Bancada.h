@@ -8,7 +8,7 @@
 #include "EnlaceSimulado.h"
 #include "EsquemaBanco.h"
 #include "MensagensRoteiro.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SupervisaoPrincipal.h"
 #include "TfPrincipal.h"
 #include "Tfdados.h"

@@ -18,7 +18,7 @@
 #include "GraficosResultado.h"
 #include "Medicao.h"
 #include "PaginasRelatorio.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfconsulta.h"
 
 #include <QFile>
@@ -59,9 +59,9 @@ void Consulta(Bancada &bancada)
     QPainter p(&imagem);
     grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
     p.end();
-    RegistroIni registro(ChaveVyrax);
+    AjustesVyrax ajustes;
     QTemporaryDir pasta;
-    if (!resultados::GravaRelatorioPdf(*bancada.dados, 1, resultados::ConfiguracaoDoRelatorio(registro, 1),
+    if (!resultados::GravaRelatorioPdf(*bancada.dados, 1, resultados::ConfiguracaoDoRelatorio(ajustes, 1),
                                        pasta.filePath(QStringLiteral("relatorio.pdf")), &erro))
         std::fprintf(stderr, "relatório: %s\n", qPrintable(erro));
 }

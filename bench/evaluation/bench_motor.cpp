@@ -3,7 +3,7 @@
 
 #include "Medicao.h"
 #include "Aquisicao.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QTemporaryDir>
 

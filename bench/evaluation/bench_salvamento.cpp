@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 #include "EsquemaBanco.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
 

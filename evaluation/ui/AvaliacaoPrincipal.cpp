@@ -5,7 +5,7 @@
 #include "JanelasTempo.h"
 #include "Mensagens.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Som.h"
 #include "SupervisaoInterface.h"
 #include "TfPrincipal.h"
@@ -29,12 +29,12 @@ const QString TextoColetando = QStringLiteral("Coletando... (Pressione SHIFT+ESC
 
 // The contraction pair of the equipment: the row the parameters window
 // left selected, else the first.
-NomesContracao ParAtual(Tfdados &dados, const RegistroIni &registro)
+NomesContracao ParAtual(Tfdados &dados, const AjustesVyrax &ajustes)
 {
     const QList<Registro> pares = dados.Linhas(QStringLiteral("TBcontracao"), {}, {QStringLiteral("Cod")});
     if (pares.isEmpty())
         return {};
-    const long long indice = registro.ReadInteger(SecaoDados, QStringLiteral("ListaIndex"), 0);
+    const long long indice = ajustes.Inteiro(ajuste::ListaIndex);
     const Registro &par = pares.at(indice >= 0 && indice < pares.size() ? qsizetype(indice) : 0);
     return {par.Valor(QStringLiteral("PrimeiraAgo")).toString(), par.Valor(QStringLiteral("SegundaAnt")).toString(),
             false};
@@ -83,13 +83,13 @@ void AvaliacaoPrincipal::Demonstracao(bool intermitente)
     m_principal.AtivaSupervisao(false);
     m_principal.HabilitaAcoes(false);
     m_nomesDemonstracao = true;
-    RegistroIni registro(ChaveVyrax);
+    AjustesVyrax ajustes;
     QString teste = intermitente ? QStringLiteral("TI") : QStringLiteral("TC");
     // The intercalated one-contraction scheme has no rests between cycles.
-    if (intermitente && registro.ReadString(SecaoDados, QStringLiteral("Esquema"), {}) == QLatin1String("4i"))
+    if (intermitente && ajustes.Texto(ajuste::Esquema) == QLatin1String("4i"))
         teste = QStringLiteral("TC");
-    registro.WriteString(SecaoDados, QStringLiteral("Demo"), QStringLiteral("Demo1"));
-    registro.WriteString(SecaoDados, QStringLiteral("STeste"), teste);
+    ajustes.Grava(ajuste::Demo, QStringLiteral("Demo1"));
+    ajustes.Grava(ajuste::STeste, teste);
     m_janelaDemonstracao = 1200;
     IniciaAvaliacao();
 }
@@ -147,10 +147,10 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
     TPorta &porta = m_supervisao.PortaInterface();
     if (porta)
         LimpaBuffers(porta);
-    RegistroIni registro(ChaveVyrax);
+    AjustesVyrax ajustes;
     Aquisicao &aquisicao = m_avaliacao->aquisicao;
     aquisicao.DefinePorta(&porta);
-    const int frequencia = int(registro.ReadInteger(SecaoDados, QStringLiteral("Frequencia"), 300));
+    const int frequencia = int(ajustes.Inteiro(ajuste::Frequencia));
     if (!aquisicao.ConfiguraLeitura(frequencia, false)) {
         m_mensagens.Caixa(&m_principal, QString(), QStringLiteral("Falha na configuração do dispositivo."),
                           Icone::Exclamacao, Botoes::Ok);
@@ -159,9 +159,9 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
     }
 
     // 6 - 8. Settings, reset, scheme.
-    const NomesContracao nomes = m_nomesDemonstracao ? NomesContracao{{}, {}, true} : ParAtual(m_dados, registro);
-    const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, nomes);
-    registro.WriteString(SecaoDados, QStringLiteral("Esquema"), TextoEsquema(cfg.esquema));
+    const NomesContracao nomes = m_nomesDemonstracao ? NomesContracao{{}, {}, true} : ParAtual(m_dados, ajustes);
+    const ConfiguracaoTeste cfg = CarregaConfiguracao(ajustes, nomes);
+    ajustes.Grava(ajuste::Esquema, TextoEsquema(cfg.esquema));
     const double peso = numeros::LeDecimal(m_cabecalho.Pessoa.peso).value_or(0);
     m_avaliacao->Inicia(cfg, peso > 0 ? peso : 70);
     if (cfg.Demonstracao) {
@@ -176,8 +176,9 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
 
     if (cfg.esquema == Esquema::Nenhum) {
         // 10. The settings do not describe a test.
-        for (const char *nome : {"IniciaLateral", "LateralContraria", "IniciaContracao", "ContracaoContraria"})
-            registro.WriteString(SecaoDados, QString::fromLatin1(nome), QString());
+        for (const ajuste::Chave *chave :
+             {&ajuste::IniciaLateral, &ajuste::LateralContraria, &ajuste::IniciaContracao, &ajuste::ContracaoContraria})
+            ajustes.Grava(*chave, QString());
         m_display->OcultaGraficos();
         Libera();
         const Botao resposta = m_mensagens.Caixa(
@@ -370,9 +371,8 @@ void AvaliacaoPrincipal::Salva()
     barra->setValue(0);
     progresso.show();
     progresso.repaint();
-    RegistroIni registro(ChaveVyrax);
     const ResultadoSalvamento resultado =
-        SalvaAvaliacaoBanco(m_dados, registro, cfg, m_cabecalho, motor.Amostras(), motor.NumAmostras(),
+        SalvaAvaliacaoBanco(m_dados, AjustesVyrax(), cfg, m_cabecalho, motor.Amostras(), motor.NumAmostras(),
                             [barra, &progresso](int feitas, int) {
                                 barra->setValue(feitas);
                                 progresso.repaint();

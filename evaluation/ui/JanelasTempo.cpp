@@ -5,7 +5,7 @@
 #include "Arte.h"
 #include "Janelas.h"
 #include "Mensagens.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Som.h"
 #include "TextoTempo.h"
 #include "TiposFuncoes.h"
@@ -115,7 +115,7 @@ Tftempointervalo::Tftempointervalo(Mensagens &mensagens, Som &som, QWidget *pai)
     ui->ImTempoDeTroca->setPixmap(arte::Figura(QStringLiteral("troca"), QSize(40, 40)));
     ui->pnProxima->setStyleSheet(QStringLiteral("#pnProxima { background: white; }"));
 
-    const long long pagina = RegistroIni(ChaveVyrax).ReadInteger(SecaoDados, QStringLiteral("TabIntervalo"), 1);
+    const long long pagina = AjustesVyrax().Inteiro(ajuste::TabIntervalo);
     ui->PageC->setCurrentIndex(pagina == 2 ? 1 : 0);
     Configura({});
 
@@ -203,7 +203,6 @@ void Tftempointervalo::reject()
 void Tftempointervalo::done(int resultado)
 {
     tmInterseg->stop();
-    RegistroIni(ChaveVyrax).WriteInteger(SecaoDados, QStringLiteral("TabIntervalo"),
-                                         ui->PageC->currentIndex() == 1 ? 2 : 1);
+    AjustesVyrax().Grava(ajuste::TabIntervalo, ui->PageC->currentIndex() == 1 ? 2 : 1);
     QDialog::done(resultado);
 }

@@ -7,7 +7,7 @@
 #include "EsquemaBanco.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SupervisaoPrincipal.h"
 #include "TfPrincipal.h"
 #include "Tfdados.h"

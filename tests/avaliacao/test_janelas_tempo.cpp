@@ -3,7 +3,7 @@
 
 #include "JanelasTempo.h"
 #include "MensagensRoteiro.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Som.h"
 #include "TextoTempo.h"
 

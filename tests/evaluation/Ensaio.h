@@ -4,7 +4,7 @@
 
 #include "Aquisicao.h"
 #include "ConfiguracaoTeste.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QTemporaryDir>
 

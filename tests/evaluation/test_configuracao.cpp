@@ -1,5 +1,6 @@
 // The settings an evaluation start reads and the scheme they decide.
 
+#include "AjustesVyrax.h"
 #include "Ensaio.h"
 
 #include <gtest/gtest.h>

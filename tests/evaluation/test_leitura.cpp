@@ -1,7 +1,7 @@
 // Live acquisition on a serial line: the test plays the interface on the
 // master side of a pseudo-terminal.
 
-#include "../devicelink/Auxiliares.h"
+#include "Auxiliares.h"
 #include "Ensaio.h"
 
 #include <gtest/gtest.h>

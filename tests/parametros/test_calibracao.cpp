@@ -4,7 +4,7 @@
 
 #include "Calibracao.h"
 #include "EsquemaBanco.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SlotsCalibracao.h"
 #include "Tfdados.h"
 
@@ -17,7 +17,7 @@ namespace {
 struct Base {
     QTemporaryDir pasta;
     std::unique_ptr<Tfdados> dados;
-    RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("vyrax.ini")));
+    AjustesVyrax registro{RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("vyrax.ini")))};
 
     Base()
     {
@@ -32,7 +32,11 @@ struct Base {
         EXPECT_TRUE(tbeqp.Post());
     }
     double Campo(const char *grupo, int slot) { return dados->TBeqp().Campo(CampoSlot(grupo, slot)).toDouble(); }
-    QString Ajuste(const char *nome) { return registro.ReadString(SecaoDados, QLatin1String(nome), "?"); }
+    // Read back from the file itself.
+    QString Ajuste(const char *nome)
+    {
+        return RegistroIni::DoArquivo(registro.Arquivo()).ReadString(SecaoDados, QLatin1String(nome), "?");
+    }
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // "&Confirmar", the zero replacements, what "&Confirmar" stores for the
 // sides, the pair and the scheme, and the field corrections.
 
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "RegrasParametros.h"
 
 #include <QTemporaryDir>
@@ -23,8 +23,12 @@ ValoresParametros Validos()
 
 struct Loja {
     QTemporaryDir pasta;
-    RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("vyrax.ini")));
-    QString Le(const char *nome) { return registro.ReadString(SecaoDados, QLatin1String(nome), QStringLiteral("?")); }
+    AjustesVyrax registro{RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("vyrax.ini")))};
+    // Read back from the file itself.
+    QString Le(const char *nome)
+    {
+        return RegistroIni::DoArquivo(registro.Arquivo()).ReadString(SecaoDados, QLatin1String(nome), QStringLiteral("?"));
+    }
 };
 
 } // namespace
@@ -101,7 +105,7 @@ TEST(Confirm, ZerosAreReplacedAndALeverOfZeroIsStoredAsOne)
     v.MinSinaliza.clear();
     SubstituiZeros(v);
     Loja loja;
-    loja.registro.WriteString(SecaoDados, QStringLiteral("MinSinaliza"), QStringLiteral("2,000"));
+    loja.registro.Grava(ajuste::MinSinaliza, QStringLiteral("2,000"));
     GravaParametros(loja.registro, v);
     EXPECT_EQ(loja.Le("TempoRegressivo"), "5");
     EXPECT_EQ(loja.Le("TempoIntervalo"), "5");
@@ -154,7 +158,7 @@ TEST(Confirm, EverySideContractionAndOrderCombinationStoresItsScheme)
         v.Intermitente = c.intermitente;
         const Confirmacao r = GravaParametros(loja.registro, v);
         EXPECT_EQ(r.falhaParametros, c.falha) << c.esquema << " " << c.iniciaLateral;
-        EXPECT_EQ(loja.registro.ReadString(SecaoDados, QStringLiteral("Esquema"), {}), QString::fromUtf8(c.esquema))
+        EXPECT_EQ(loja.registro.Texto(ajuste::Esquema, {}), QString::fromUtf8(c.esquema))
             << c.iniciaLateral << " intercalada " << c.intercalada;
     }
 }

@@ -12,7 +12,7 @@
 #include "Numeros.h"
 #include "PerfilForca.h"
 #include "ProgramaSimulador.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SlotsCalibracao.h"
 #include "SupervisaoPrincipal.h"
 #include "TfParametros.h"

@@ -6,7 +6,7 @@
 #include "Criterios.h"
 #include "GraficosResultado.h"
 #include "Jpeg.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -341,13 +341,14 @@ private slots:
         QFETCH(int, sobreposicoes);
         QFETCH(int, gravado);
         QTemporaryDir pasta;
-        RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("c.ini")));
+        AjustesVyrax ajustes(RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("c.ini"))));
         ConfiguracaoGrafico c;
         c.SobreL = sobreposicoes;
         c.ForcaKgf = false;
         c.Grafico = 2;
-        QVERIFY(GravaConfiguracaoGrafico(registro, c));
-        const ConfiguracaoGrafico lida = LeConfiguracaoGrafico(RegistroIni::DoArquivo(registro.Arquivo()));
+        QVERIFY(GravaConfiguracaoGrafico(ajustes, c));
+        const RegistroIni registro = RegistroIni::DoArquivo(ajustes.Arquivo());
+        const ConfiguracaoGrafico lida = LeConfiguracaoGrafico(registro);
         QCOMPARE(lida.SobreL, gravado);
         QVERIFY(!lida.ForcaKgf);
         QCOMPARE(lida.Grafico, 2);

@@ -2,7 +2,7 @@
 
 #include "AvaliacaoFixa.h"
 #include "MensagensRoteiro.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "TfConfGrafico.h"
 #include "Tfconsulta.h"
 

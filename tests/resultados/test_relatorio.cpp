@@ -5,7 +5,7 @@
 #include "AvaliacaoFixa.h"
 #include "MensagensRoteiro.h"
 #include "PaginasRelatorio.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "Tfconsulta.h"
 #include "Tfrelatorio.h"
 

@@ -5,7 +5,7 @@
 
 #include "Aquisicao.h"
 #include "EsquemaBanco.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
 

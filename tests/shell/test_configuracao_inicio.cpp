@@ -1,5 +1,5 @@
 #include "ConfiguracaoInicio.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,7 +16,8 @@ private slots:
     void aFreshProfileReadsTheDefaultsAndMarksTheCurveBounded()
     {
         RegistroIni registro(QStringLiteral("Morvek.Vyrax"));
-        const ConfiguracaoInicio config = LeConfiguracaoInicio(registro);
+        AjustesVyrax ajustes(registro);
+        const ConfiguracaoInicio config = LeConfiguracaoInicio(ajustes);
         QCOMPARE(config.Porta, QStringLiteral("COM1"));
         QCOMPARE(config.IndiceCorrecao, 1.0);
         QCOMPARE(config.TempoIntervalo, 50);
@@ -38,7 +39,8 @@ private slots:
         registro.WriteString("Dados", "ValorZerado", "-0,125");
         registro.WriteString("Dados", "Frequencia", "050");
         registro.WriteString("Dados", "BackupCont", "7");
-        const ConfiguracaoInicio config = LeConfiguracaoInicio(registro);
+        AjustesVyrax ajustes(registro);
+        const ConfiguracaoInicio config = LeConfiguracaoInicio(ajustes);
         QCOMPARE(config.Porta, QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(config.IndiceCorrecao, 1234.5678);
         QCOMPARE(config.SemPeso, 8388608.0);
@@ -61,7 +63,8 @@ private slots:
         QFETCH(QString, padrao);
         RegistroIni registro(QStringLiteral("Morvek.Vyrax"));
         registro.WriteString("Dados", nome, "abc");
-        LeConfiguracaoInicio(registro);
+        AjustesVyrax ajustes(registro);
+        LeConfiguracaoInicio(ajustes);
         QCOMPARE(RegistroIni(QStringLiteral("Morvek.Vyrax")).ReadString("Dados", nome, ""), padrao);
     }
 

@@ -3,7 +3,7 @@
 
 #include "Janelas.h"
 #include "Mensagens.h"
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QHeaderView>
 #include <QShowEvent>
@@ -19,7 +19,7 @@ constexpr int TentativasTeste = 3;
 
 QString LePortaSalva()
 {
-    return RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Porta"), QString());
+    return AjustesVyrax().Texto(ajuste::Porta, QString());
 }
 
 } // namespace

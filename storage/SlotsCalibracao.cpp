@@ -1,7 +1,7 @@
 #include "SlotsCalibracao.h"
 
+#include "AjustesVyrax.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
 #include "TabelaDados.h"
 
 #include <QVariantMap>
@@ -20,10 +20,6 @@ bool Grava(TabelaDados &tbeqp, int slot, const QList<QPair<const char *, double>
     return false;
 }
 
-void Escreve(RegistroIni &registro, const char *nome, const QString &valor)
-{
-    registro.WriteString(SecaoDados, QLatin1String(nome), valor);
-}
 
 } // namespace
 
@@ -60,7 +56,7 @@ void PreencheSlotsVazios(TabelaDados &tbeqp)
     }
 }
 
-bool EspelhaSlot(TabelaDados &tbeqp, RegistroIni &registro, int slot)
+bool EspelhaSlot(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot)
 {
     if (slot < 1 || tbeqp.IsEmpty())
         return false;
@@ -82,22 +78,22 @@ bool EspelhaSlot(TabelaDados &tbeqp, RegistroIni &registro, int slot)
         const QVariant valor = tbeqp.Campo(CampoSlot(grupo, slot));
         return valor.isNull() ? QStringLiteral("0") : numeros::Curto(valor.toDouble());
     };
-    registro.WriteString(SecaoDados, CampoSlot("Cal", slot), texto("Cal"));
-    Escreve(registro, "Calibrado", texto("C"));
-    Escreve(registro, "ValorZerado", texto("Vz"));
-    Escreve(registro, "Tara", texto("T"));
-    Escreve(registro, "ComPeso", texto("Cp"));
-    Escreve(registro, "SemPeso", texto("Sp"));
+    ajustes.Grava(ajuste::Cal(slot), texto("Cal"));
+    ajustes.Grava(ajuste::Calibrado, texto("C"));
+    ajustes.Grava(ajuste::ValorZerado, texto("Vz"));
+    ajustes.Grava(ajuste::Tara, texto("T"));
+    ajustes.Grava(ajuste::ComPeso, texto("Cp"));
+    ajustes.Grava(ajuste::SemPeso, texto("Sp"));
     return true;
 }
 
-void EspelhaSemTransdutor(RegistroIni &registro)
+void EspelhaSemTransdutor(AjustesVyrax &ajustes)
 {
     for (int slot = 1; slot <= 7; ++slot)
-        registro.WriteString(SecaoDados, CampoSlot("Cal", slot), QStringLiteral("1"));
+        ajustes.Grava(ajuste::Cal(slot), QStringLiteral("1"));
 }
 
-bool GravaCalibracao(TabelaDados &tbeqp, RegistroIni &registro, int slot, const MedidaCalibracao &medida)
+bool GravaCalibracao(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, const MedidaCalibracao &medida)
 {
     // The slot keeps the index as the field shows it, with one decimal.
     const QString indice = numeros::Fixo(medida.Indice, 1);
@@ -105,50 +101,50 @@ bool GravaCalibracao(TabelaDados &tbeqp, RegistroIni &registro, int slot, const 
     const double cp = numeros::LeDecimal(numeros::Fixo(medida.ComPeso, 4)).value_or(0);
     if (!Grava(tbeqp, slot, {{"Cal", numeros::LeDecimal(indice).value_or(1)}, {"Sp", sp}, {"Cp", cp}, {"C", 1}}))
         return false;
-    Escreve(registro, "SemPeso", numeros::Fixo(medida.SemPeso, 4));
-    Escreve(registro, "SemPesoCalib", numeros::Fixo(medida.SemPeso, 4));
-    Escreve(registro, "ComPeso", numeros::Fixo(medida.ComPeso, 4));
-    Escreve(registro, "IndiceCorrecao", numeros::Fixo(medida.Indice, 4));
-    Escreve(registro, "Calibrado", QStringLiteral("1"));
-    Escreve(registro, "Frequencia", TextosFrequencia.value(slot - 1));
+    ajustes.Grava(ajuste::SemPeso, numeros::Fixo(medida.SemPeso, 4));
+    ajustes.Grava(ajuste::SemPesoCalib, numeros::Fixo(medida.SemPeso, 4));
+    ajustes.Grava(ajuste::ComPeso, numeros::Fixo(medida.ComPeso, 4));
+    ajustes.Grava(ajuste::IndiceCorrecao, numeros::Fixo(medida.Indice, 4));
+    ajustes.Grava(ajuste::Calibrado, QStringLiteral("1"));
+    ajustes.Grava(ajuste::Frequencia, TextosFrequencia.value(slot - 1));
     return true;
 }
 
-bool RemoveCalibracao(TabelaDados &tbeqp, RegistroIni &registro, int slot)
+bool RemoveCalibracao(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot)
 {
     if (!Grava(tbeqp, slot, {{"Cal", 1}, {"Sp", 0}, {"Cp", 0}, {"C", 2}}))
         return false;
-    Escreve(registro, "IndiceCorrecao", QStringLiteral("1,0"));
-    Escreve(registro, "Calibrado", QStringLiteral("2"));
-    Escreve(registro, "SemPeso", QStringLiteral("0,0000"));
-    Escreve(registro, "ComPeso", QStringLiteral("0,0000"));
+    ajustes.Grava(ajuste::IndiceCorrecao, QStringLiteral("1,0"));
+    ajustes.Grava(ajuste::Calibrado, QStringLiteral("2"));
+    ajustes.Grava(ajuste::SemPeso, QStringLiteral("0,0000"));
+    ajustes.Grava(ajuste::ComPeso, QStringLiteral("0,0000"));
     return true;
 }
 
-bool GravaZero(TabelaDados &tbeqp, RegistroIni &registro, int slot, double semPeso, const QString &indiceTexto)
+bool GravaZero(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, double semPeso, const QString &indiceTexto)
 {
     const double indice = numeros::LeDecimal(indiceTexto).value_or(1);
     const double sp = numeros::LeDecimal(numeros::Fixo(semPeso, 4)).value_or(0);
     if (!Grava(tbeqp, slot, {{"Cal", indice == 0 ? 1 : indice}, {"Sp", sp}, {"C", 1}}))
         return false;
-    Escreve(registro, "SemPeso", numeros::Fixo(semPeso, 4));
+    ajustes.Grava(ajuste::SemPeso, numeros::Fixo(semPeso, 4));
     return true;
 }
 
-bool GravaTara(TabelaDados &tbeqp, RegistroIni &registro, int slot, const QString &valorTexto)
+bool GravaTara(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, const QString &valorTexto)
 {
     if (!Grava(tbeqp, slot, {{"Vz", numeros::LeDecimal(valorTexto).value_or(0)}, {"T", 1}}))
         return false;
-    Escreve(registro, "ValorZerado", valorTexto);
-    Escreve(registro, "Tara", QStringLiteral("1"));
+    ajustes.Grava(ajuste::ValorZerado, valorTexto);
+    ajustes.Grava(ajuste::Tara, QStringLiteral("1"));
     return true;
 }
 
-bool RemoveTara(TabelaDados &tbeqp, RegistroIni &registro, int slot)
+bool RemoveTara(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot)
 {
     if (!Grava(tbeqp, slot, {{"Vz", 0}, {"T", 2}}))
         return false;
-    Escreve(registro, "ValorZerado", QStringLiteral("0,000"));
-    Escreve(registro, "Tara", QStringLiteral("2"));
+    ajustes.Grava(ajuste::ValorZerado, QStringLiteral("0,000"));
+    ajustes.Grava(ajuste::Tara, QStringLiteral("2"));
     return true;
 }

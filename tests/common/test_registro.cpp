@@ -1,4 +1,4 @@
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,9 +91,9 @@ TEST_F(Registro, StartUpRepairWritesTheDefaultBack)
 {
     escreveArquivo("[Dados]\nSemPeso=abc\nIndiceCorrecao=1234,5\n");
     RegistroIni reg("Morvek.Vyrax");
-    EXPECT_DOUBLE_EQ(LeDecimalReparando(reg, "Dados", "SemPeso", "0"), 0.0);
-    EXPECT_DOUBLE_EQ(LeDecimalReparando(reg, "Dados", "IndiceCorrecao", "1"), 1234.5);
-    EXPECT_DOUBLE_EQ(LeDecimalReparando(reg, "Dados", "ValorZerado", "0"), 0.0);
+    EXPECT_DOUBLE_EQ(AjustesVyrax(reg).DecimalReparando(ajuste::SemPeso), 0.0);
+    EXPECT_DOUBLE_EQ(AjustesVyrax(reg).DecimalReparando(ajuste::IndiceCorrecao), 1234.5);
+    EXPECT_DOUBLE_EQ(AjustesVyrax(reg).DecimalReparando(ajuste::ValorZerado), 0.0);
     EXPECT_EQ(RegistroIni("Morvek.Vyrax").ReadString("Dados", "SemPeso", ""), "0");
 }
 
@@ -112,7 +112,7 @@ TEST_F(Registro, TheRepairFallsBackToTheDefaultWhenItCannotWrite)
     qputenv("VYRAX_CONFIG_DIR", "/proc/vyrax-sem-gravacao");
     RegistroIni reg("Morvek.Vyrax");
     reg.WriteString("Dados", "IndiceCorrecao", "abc");
-    EXPECT_DOUBLE_EQ(LeDecimalReparando(reg, "Dados", "IndiceCorrecao", "1"), 1.0);
+    EXPECT_DOUBLE_EQ(AjustesVyrax(reg).DecimalReparando(ajuste::IndiceCorrecao), 1.0);
 }
 
 // A settings file that cannot be read (a folder in its place) or that holds
@@ -133,5 +133,5 @@ TEST_F(Registro, AnUnreadableOrGarbageFileGivesTheDefaults)
     escreveArquivo("\xEF\xBB\xBF[Dados\r\nFrequencia=\x01\x02\r\n=sem nome\r\n[Dados]\r\nInicia=1,5,5\r\n" + lixo);
     RegistroIni registro(ChaveVyrax);
     EXPECT_EQ(registro.ReadInteger(SecaoDados, "Frequencia", 300), 300);
-    EXPECT_EQ(LeDecimalReparando(registro, SecaoDados, "Inicia", "1,000"), 1.0);
+    EXPECT_EQ(AjustesVyrax(registro).DecimalReparando(ajuste::Inicia), 1.0);
 }

@@ -14,7 +14,7 @@
 
 #include <array>
 
-class RegistroIni;
+class AjustesVyrax;
 class TabelaDados;
 
 // The frequency selector's texts, slot 1 to 7.
@@ -52,19 +52,19 @@ struct MedidaCalibracao {
 // `Cal`n, `Calibrado`, `ValorZerado`, `Tara`, `ComPeso`, `SemPeso`, each as
 // the shortest text of its number. An empty `Vz`n or `T`n is first given 0 or
 // 2 and posted. False when that post failed (see tbeqp.Erro()).
-bool EspelhaSlot(TabelaDados &tbeqp, RegistroIni &registro, int slot);
+bool EspelhaSlot(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot);
 // No transducer: every `Cal`n setting reads "1".
-void EspelhaSemTransdutor(RegistroIni &registro);
+void EspelhaSemTransdutor(AjustesVyrax &ajustes);
 
 // "Calibrar" that succeeded: the slot gets the index with one decimal, the
 // means with four and state 1; then the active calibration and `Frequencia`
 // are written. Nothing is written to the settings when the post fails.
-bool GravaCalibracao(TabelaDados &tbeqp, RegistroIni &registro, int slot, const MedidaCalibracao &medida);
+bool GravaCalibracao(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, const MedidaCalibracao &medida);
 // "Remover Calibração": index 1, readings 0, state 2, and the settings alike.
-bool RemoveCalibracao(TabelaDados &tbeqp, RegistroIni &registro, int slot);
+bool RemoveCalibracao(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot);
 // "Zerar" and "Editar": a new no-load reading with the index `indiceTexto`,
 // state 1. `SemPeso` is written once the slot is.
-bool GravaZero(TabelaDados &tbeqp, RegistroIni &registro, int slot, double semPeso, const QString &indiceTexto);
+bool GravaZero(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, double semPeso, const QString &indiceTexto);
 // "Tara": the tare in kgf, state 1; "Remover Tara": 0 and state 2.
-bool GravaTara(TabelaDados &tbeqp, RegistroIni &registro, int slot, const QString &valorTexto);
-bool RemoveTara(TabelaDados &tbeqp, RegistroIni &registro, int slot);
+bool GravaTara(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot, const QString &valorTexto);
+bool RemoveTara(TabelaDados &tbeqp, AjustesVyrax &ajustes, int slot);

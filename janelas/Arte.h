@@ -8,7 +8,7 @@
 namespace arte {
 
 // A tool bar icon of 32×32 with its own greyed picture for the disabled state.
-// `nome` is the file name under :/shell/arte without ".svg".
+// `nome` is the file name under :/janelas/arte without ".svg".
 QIcon IconeAcao(const QString &nome);
 
 // A picture at `tamanho` logical pixels (the SVG's own size when empty).

@@ -22,7 +22,7 @@ namespace {
 QImage Renderiza(const QString &nome, QSize tamanho, qreal densidade)
 {
     CarregaRecursosArte();
-    QSvgRenderer svg(QStringLiteral(":/shell/arte/%1.svg").arg(nome));
+    QSvgRenderer svg(QStringLiteral(":/janelas/arte/%1.svg").arg(nome));
     if (tamanho.isEmpty())
         tamanho = svg.defaultSize();
     QImage imagem(tamanho * densidade, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,6 @@
 #include "SupervisaoInterface.h"
 
-#include "RegistroIni.h"
+#include "AjustesVyrax.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -215,9 +215,9 @@ void SupervisaoInterface::AutoIdentifica()
         ::FechaPorta(temporaria);
     }
     if (m_interfaceIdentificada != 0) {
-        RegistroIni registro(ChaveVyrax);
-        if (!registro.WriteString(SecaoDados, QStringLiteral("Porta"), m_painel.PortaCOM()))
-            m_painel.Loga(QStringLiteral("Porta não gravada: %1").arg(registro.UltimoErro()));
+        AjustesVyrax ajustes;
+        if (!ajustes.Grava(ajuste::Porta, m_painel.PortaCOM()))
+            m_painel.Loga(QStringLiteral("Porta não gravada: %1").arg(ajustes.UltimoErro()));
     }
     ::FechaPorta(temporaria);
     m_autoIdentificacaoAtiva = false;
