@@ -58,6 +58,9 @@ struct dd {
     int Contracao_Valida = 0;
     std::array<double, NumGrandezas> Valores{};
     QString Pulso; // "P", "N" or empty
+    int Contracao_Numero = 0;
+    double Tempo_Total = 0;   // s
+    double Tempo_Amostra = 0; // the sampling frequency in Hz
 
     bool Descanso() const { return Intervalo != 0; }
 };
