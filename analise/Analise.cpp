@@ -394,8 +394,11 @@ Analise Analisa(const Entrada &e, const MetodoInicio &metodo)
     }
 
     // A contraction is a run of samples inside a contraction (Intervalo 0)
-    // with one number, direction and side; its rest is what lies between it
-    // and the contraction before.
+    // with one number and side, named by its first sample (the engine names
+    // the quiet samples at its end after the other direction). Its rest is
+    // what lies between it and the end of the effort before: in continuous
+    // tests the engine keeps the quiet after an effort inside that
+    // contraction, and without it no contraction would have a baseline.
     const int n = int(e.Amostras.size());
     int repousoDesde = 0;
     for (int i = 0; i < n;) {
@@ -411,7 +414,7 @@ Analise Analisa(const Entrada &e, const MetodoInicio &metodo)
             if (j + 1 >= n)
                 break;
             const Amostra &b = e.Amostras[size_t(j + 1)];
-            if (b.Intervalo != 0 || b.Numero != a0.Numero || b.Texto != a0.Texto || b.Lateral != a0.Lateral)
+            if (b.Intervalo != 0 || b.Numero != a0.Numero || b.Lateral != a0.Lateral)
                 break;
             ++j;
         }
@@ -424,8 +427,11 @@ Analise Analisa(const Entrada &e, const MetodoInicio &metodo)
         c.Ultima = j;
         c.InicioRepouso = repousoDesde;
         MedeContracao(e, c, metodo);
+        int fimEsforco = c.Ultima;
+        while (fimEsforco > c.AmostraPico && ForcaNaDirecao(e, c, fimEsforco) <= c.Limiar)
+            --fimEsforco;
         a.Contracoes.push_back(std::move(c));
-        repousoDesde = j + 1;
+        repousoDesde = fimEsforco + 1;
         i = j + 1;
     }
     if (a.Contracoes.empty()) {
