@@ -72,6 +72,7 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
     c.L2 = r.Valor(QStringLiteral("L2")).toString();
     c.Esquema = r.Valor(QStringLiteral("Esquema")).toString();
     c.Tipo_do_Teste = r.Valor(QStringLiteral("Tipo_do_Teste")).toString();
+    c.Avaliado = r.Valor(QStringLiteral("Avaliado")).toString();
     c.Valido = true;
     return c;
 }

@@ -79,7 +79,7 @@ struct BufferResultados {
 // The values of an evaluation's TBresultados row the charts and exports read.
 struct CabecalhoResultado {
     int Avaliacao = 0;
-    QString Agonica, Antagonica, L1, L2, Esquema, Tipo_do_Teste;
+    QString Agonica, Antagonica, L1, L2, Esquema, Tipo_do_Teste, Avaliado;
     bool Valido = false; // the evaluation exists
     // "Teste Contínuo" is "TC", anything else "TI".
     bool Intermitente() const { return Tipo_do_Teste != QStringLiteral("Teste Contínuo"); }
