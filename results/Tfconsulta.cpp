@@ -2,6 +2,7 @@
 #include "ui_Tfconsulta.h"
 
 #include "Exportacao.h"
+#include "RelatorioAnalise.h"
 #include "TfAnalise.h"
 #include "TfProgresso.h"
 #include "Janelas.h"
@@ -523,7 +524,13 @@ void Tfconsulta::btImprimirClick()
         return;
     }
     const bandas::Documento documento = DocumentoRelatorio(conteudo);
-    Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this);
+    // The analysis page on request; an evaluation that cannot be analysed prints why.
+    auto entrada = std::make_shared<analise::Entrada>();
+    if (!analise::CarregaEntrada(m_dados, numero, *entrada, &erro))
+        entrada->Problema = erro;
+    auto analisada = std::make_shared<const analise::Analise>(analise::Analisa(*entrada, {}));
+    Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this,
+                       analise::RelatorioAnalise(std::move(entrada), std::move(analisada)));
     previa.exec();
     grade->show();
 }

@@ -10,9 +10,12 @@
 #include "TfAnalise.h"
 #include "TfProgresso.h"
 #include "Tfconsulta.h"
+#include "Tfrelatorio.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QDoubleSpinBox>
 #include <QScreen>
 #include <QTableWidget>
@@ -42,6 +45,36 @@ Entrada Completa()
     for (Amostra &a : e.Amostras)
         a.Texto = a.Kgf < 0 ? 1 : 0;
     return e;
+}
+
+// Stores the recording as evaluation 1 of the database, as the save lays its rows.
+bool GravaEntrada(Tfdados &dados, const Entrada &e)
+{
+    GravacaoAvaliacao g(dados);
+    Registro c = GravacaoAvaliacao::NovoCabecalho();
+    for (const auto &[campo, valor] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"Avaliacao", 1}, {"Tipo_do_Teste", "Teste Contínuo"}, {"Avaliado", "ANA"}, {"Esquema", "1"},
+             {"Articulacao", "JOELHO"}, {"Agonica", "FLEXÃO"}, {"Antagonica", "EXTENSÃO"}, {"L1", "Direita"},
+             {"L2", "Esquerda"}, {"Peso", 61.5}, {"Data", QDate(2024, 5, 2)}})
+        c.Define(QLatin1String(campo), valor);
+    g.Cabecalho(c);
+    int n = 0;
+    for (const Amostra &a : e.Amostras) {
+        Registro r = GravacaoAvaliacao::NovaAmostra();
+        r.Define("Avaliacao", 1);
+        r.Define("Am_Geral", ++n);
+        r.Define("Contracao_Numero", a.Numero);
+        r.Define("Contracao_Texto", e.Textos[a.Texto]);
+        r.Define("Lateral", e.Laterais[a.Lateral]);
+        r.Define("Intervalo", a.Intervalo);
+        r.Define("Tempo_Total", a.TempoTotal);
+        r.Define("Tempo_Amostra", e.Frequencia);
+        r.Define("KGF", a.Kgf);
+        r.Define("N", a.Kgf * 9.81);
+        r.Define("Pulso", a.Kgf < 0 ? QStringLiteral("N") : QStringLiteral("P"));
+        g.Amostra(r);
+    }
+    return g.Confirma();
 }
 
 void Captura(QWidget &janela, const QString &nome)
@@ -124,6 +157,47 @@ private slots:
             QVERIFY(janela->width() <= 1366 && janela->height() <= 768 - 60);
             QVERIFY(janela->minimumSizeHint().width() <= 1366 && janela->minimumSizeHint().height() <= 768 - 60);
         }
+    }
+
+    void theReportPreviewAddsTheAnalysisPageOnlyOnRequest()
+    {
+        BancoTeste banco;
+        QVERIFY(GravaEntrada(*banco.dados, Completa()));
+        MensagensRoteiro mensagens;
+        Tfconsulta consulta(*banco.dados, mensagens, Tfconsulta::Visao::Medias);
+        consulta.show();
+        bool vista = false;
+        QTimer::singleShot(0, &consulta, [&] {
+            auto *previa = qobject_cast<Tfrelatorio *>(QApplication::activeModalWidget());
+            if (!previa)
+                return;
+            vista = true;
+            auto *caixa = previa->findChild<QCheckBox *>("CheckAnalise");
+            QVERIFY(caixa && !caixa->isChecked());
+            const size_t antes = previa->Documento().Relatorios.size();
+            QVERIFY(antes > 0);
+            QVERIFY(previa->Documento().Relatorios.back().Nome != QLatin1String("RA"));
+            caixa->setChecked(true);
+            QCOMPARE(previa->Documento().Relatorios.size(), antes + 1);
+            QCOMPARE(previa->Documento().Relatorios.back().Nome, QStringLiteral("RA"));
+            const QString pdf = m_pasta.filePath(QStringLiteral("relatorio.pdf"));
+            QString erro;
+            QVERIFY2(bandas::GravaPdf(previa->Documento(), pdf, &erro), qPrintable(erro));
+            QProcess texto;
+            texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            texto.waitForFinished();
+            const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+            QVERIFY(lido.contains(QStringLiteral("Análise força–tempo")));
+            QVERIFY(lido.contains(QStringLiteral("Simetria FLEXÃO (Direita × Esquerda)")));
+            const QString pasta = qEnvironmentVariable("VYRAX_CAPTURAS");
+            if (!pasta.isEmpty())
+                QFile::copy(pdf, QDir(pasta).filePath(QStringLiteral("relatorio.pdf")));
+            caixa->setChecked(false);
+            QCOMPARE(previa->Documento().Relatorios.size(), antes);
+            previa->reject();
+        });
+        consulta.findChild<QToolButton *>("btImprimir")->click();
+        QVERIFY(vista);
     }
 
     void theBrowserOpensTheAnalysisAndTheProgressOfTheSelectedEvaluation()
