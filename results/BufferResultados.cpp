@@ -72,6 +72,7 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
     c.L2 = r.Valor(QStringLiteral("L2")).toString();
     c.Esquema = r.Valor(QStringLiteral("Esquema")).toString();
     c.Tipo_do_Teste = r.Valor(QStringLiteral("Tipo_do_Teste")).toString();
+    c.Avaliado = r.Valor(QStringLiteral("Avaliado")).toString();
     c.Valido = true;
     return c;
 }
@@ -82,7 +83,8 @@ bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QStrin
     sqlite3 *banco = sqlite::Conexao(dados.Banco());
     ComandoSqlite contagem(banco, "SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?");
     ComandoSqlite leitura(banco, "SELECT \"Lateral\", \"Ciclo\", \"Contracao_Texto\", \"Intervalo\", \"Contracao_Valida\", "
-                           "\"Pulso\", \"KGF\", \"N\", \"KGF/KG\", \"N/KG\", \"KGFM\", \"NM\", \"KGFM/KG\", \"NM/KG\" "
+                           "\"Pulso\", \"KGF\", \"N\", \"KGF/KG\", \"N/KG\", \"KGFM\", \"NM\", \"KGFM/KG\", \"NM/KG\", "
+                           "\"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\" "
                            "FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid");
     if (!contagem || !leitura)
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
@@ -112,6 +114,9 @@ bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QStrin
         item.Pulso = textos.Le(*leitura, 5);
         for (int g = 0; g < NumGrandezas; ++g)
             item.Valores[size_t(g)] = sqlite3_column_double(*leitura, 6 + g);
+        item.Contracao_Numero = inteiro(sqlite3_column_double(*leitura, 6 + NumGrandezas));
+        item.Tempo_Total = sqlite3_column_double(*leitura, 7 + NumGrandezas);
+        item.Tempo_Amostra = sqlite3_column_double(*leitura, 8 + NumGrandezas);
         ar.Contador = ++i;
         if (progresso && (i % 4096 == 0 || i == linhas))
             progresso(i, int(linhas));

@@ -58,6 +58,9 @@ struct dd {
     int Contracao_Valida = 0;
     std::array<double, NumGrandezas> Valores{};
     QString Pulso; // "P", "N" or empty
+    int Contracao_Numero = 0;
+    double Tempo_Total = 0;   // s
+    double Tempo_Amostra = 0; // the sampling frequency in Hz
 
     bool Descanso() const { return Intervalo != 0; }
 };
@@ -76,7 +79,7 @@ struct BufferResultados {
 // The values of an evaluation's TBresultados row the charts and exports read.
 struct CabecalhoResultado {
     int Avaliacao = 0;
-    QString Agonica, Antagonica, L1, L2, Esquema, Tipo_do_Teste;
+    QString Agonica, Antagonica, L1, L2, Esquema, Tipo_do_Teste, Avaliado;
     bool Valido = false; // the evaluation exists
     // "Teste Contínuo" is "TC", anything else "TI".
     bool Intermitente() const { return Tipo_do_Teste != QStringLiteral("Teste Contínuo"); }

@@ -2,6 +2,9 @@
 #include "ui_Tfconsulta.h"
 
 #include "Exportacao.h"
+#include "RelatorioAnalise.h"
+#include "TfAnalise.h"
+#include "TfProgresso.h"
 #include "Janelas.h"
 #include "Mensagens.h"
 #include "ModeloTabela.h"
@@ -177,6 +180,8 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     connect(ui->btImprimir, &QToolButton::clicked, this, &Tfconsulta::btImprimirClick);
     connect(ui->btExpExcel, &QToolButton::clicked, this, &Tfconsulta::btExpExcelClick);
     connect(ui->btExpTxt, &QToolButton::clicked, this, &Tfconsulta::btExpTxtClick);
+    connect(ui->btAnalise, &QToolButton::clicked, this, &Tfconsulta::btAnaliseClick);
+    connect(ui->btProgresso, &QToolButton::clicked, this, &Tfconsulta::btProgressoClick);
     // The replay and the overlay exclude each other.
     connect(ui->CheckSimulacao, &QCheckBox::toggled, this, [this](bool marcada) {
         ui->SpinEdit2->setEnabled(marcada);
@@ -517,9 +522,59 @@ void Tfconsulta::btImprimirClick()
         return;
     }
     const bandas::Documento documento = DocumentoRelatorio(conteudo);
-    Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this);
+    // The analysis page on request; an evaluation that cannot be analysed prints why.
+    auto entrada = std::make_shared<analise::Entrada>();
+    if (!analise::CarregaEntrada(m_dados, numero, *entrada, &erro))
+        entrada->Problema = erro;
+    auto analisada = std::make_shared<const analise::Analise>(analise::Analisa(*entrada, {}));
+    Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this,
+                       analise::RelatorioAnalise(std::move(entrada), std::move(analisada)));
     previa.exec();
     grade->show();
+}
+
+void Tfconsulta::btAnaliseClick()
+{
+    if (m_dados.TBresultados().IsEmpty() || m_selecionada == 0) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), QStringLiteral("Nenhuma Avaliação selecionada."), Icone::Erro,
+                          Botoes::Ok);
+        return;
+    }
+    analise::Entrada entrada;
+    QString erro;
+    if (!analise::CarregaEntrada(m_dados, m_selecionada, entrada, &erro)) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
+        return;
+    }
+    TfAnalise janela(std::move(entrada), m_mensagens, PastaExportados(), this);
+    if (janela.Resultado().Vazia()) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), janela.Resultado().Mensagem, Icone::Exclamacao, Botoes::Ok);
+        return;
+    }
+    janela.exec();
+}
+
+void Tfconsulta::btProgressoClick()
+{
+    if (m_dados.TBresultados().IsEmpty() || m_selecionada == 0) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), QStringLiteral("Nenhuma Avaliação selecionada."), Icone::Erro,
+                          Botoes::Ok);
+        return;
+    }
+    const QString avaliado = LeCabecalho(m_dados, m_selecionada).Avaliado;
+    analise::Progresso progresso;
+    QString erro;
+    if (!analise::CalculaProgresso(m_dados, avaliado, {}, progresso, &erro)) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
+        return;
+    }
+    if (progresso.Grupos.empty()) {
+        m_mensagens.Caixa(this, QStringLiteral("Atenção"), progresso.Avisos.join(QLatin1Char('\n')), Icone::Exclamacao,
+                          Botoes::Ok);
+        return;
+    }
+    TfProgresso janela(std::move(progresso), m_mensagens, PastaExportados(), this);
+    janela.exec();
 }
 
 void Tfconsulta::btExpExcelClick() { exporta(FormatoExportacao::Csv); }

@@ -45,6 +45,9 @@ public:
     void GridRepTitleClick(int coluna);
     void btExpExcelClick();
     void btExpTxtClick();
+    // The force–time analysis of the selected evaluation, and the progress of its person.
+    void btAnaliseClick();
+    void btProgressoClick();
     // Builds the selected evaluation's report and shows its print preview.
     void btImprimirClick();
     // Deletes the selected evaluation after asking (the Delete key).

@@ -3,13 +3,15 @@
 #include "ConteudoRelatorio.h"
 #include "Mensagens.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 
 Tfrelatorio::Tfrelatorio(const bandas::Documento &documento, Mensagens &mensagens, const QString &pasta,
-                         int avaliacao, QWidget *pai)
+                         int avaliacao, QWidget *pai, std::optional<bandas::Relatorio> paginaAnalise)
     : QPrintPreviewDialog(pai), m_documento(documento), m_mensagens(mensagens),
       m_sugerido(QDir(pasta).filePath(resultados::NomeArquivoRelatorio(avaliacao)))
 {
@@ -18,12 +20,31 @@ Tfrelatorio::Tfrelatorio(const bandas::Documento &documento, Mensagens &mensagen
     printer()->setDocName(documento.Titulo);
     printer()->setCopyCount(1);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *impressora) { bandas::Imprime(m_documento, *impressora); });
+            [this](QPrinter *impressora) { bandas::Imprime(Documento(), *impressora); });
     if (auto *barra = findChild<QToolBar *>()) {
         barra->addSeparator();
         barra->addAction(QStringLiteral("Salvar PDF..."), this, &Tfrelatorio::SalvaPdf);
+        if (paginaAnalise) {
+            m_comAnalise = documento;
+            m_comAnalise.Relatorios.push_back(std::move(*paginaAnalise));
+            m_caixaAnalise = new QCheckBox(QStringLiteral("Incluir análise força–tempo"), barra);
+            m_caixaAnalise->setObjectName(QStringLiteral("CheckAnalise"));
+            barra->addSeparator();
+            barra->addWidget(m_caixaAnalise);
+            connect(m_caixaAnalise, &QCheckBox::toggled, this, &Tfrelatorio::IncluiAnalise);
+        }
     }
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Tfrelatorio::IncluiAnalise(bool inclui)
+{
+    if (!m_caixaAnalise || inclui == m_incluiAnalise)
+        return;
+    m_incluiAnalise = inclui;
+    m_caixaAnalise->setChecked(inclui);
+    if (auto *previa = findChild<QPrintPreviewWidget *>())
+        previa->updatePreview();
 }
 
 void Tfrelatorio::SalvaPdf()
@@ -35,7 +56,7 @@ void Tfrelatorio::SalvaPdf()
     if (QFileInfo(arquivo).suffix().isEmpty())
         arquivo += QStringLiteral(".pdf");
     QString erro;
-    if (!bandas::GravaPdf(m_documento, arquivo, &erro)) {
+    if (!bandas::GravaPdf(Documento(), arquivo, &erro)) {
         m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
         return;
     }

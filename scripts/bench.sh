@@ -31,6 +31,7 @@ roda bench_replay
 roda bench_grafico 10
 roda bench_salvamento
 roda bench_resultados
+roda bench_analise
 roda bench_inicio 10
 roda bench_avaliacao_vivo 20 1
 if [ -x "$bin/bench_relatorio" ]; then roda bench_relatorio; fi

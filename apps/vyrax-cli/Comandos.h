@@ -12,22 +12,34 @@ int ComandoRestore(const QStringList &argumentos);
 int ComandoGrafico(const QStringList &argumentos);
 int ComandoExport(const QStringList &argumentos);
 int ComandoReport(const QStringList &argumentos);
+int ComandoAnalise(const QStringList &argumentos);
+int ComandoProgresso(const QStringList &argumentos);
 
 // The export's synopsis.
 inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
 
-// Reads "--name value" pairs: every name one of `nomes`, none twice, all of
-// them present. False on anything else.
-inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes)
+// Reads "--name value" pairs: every name one of `nomes` or `opcionais`, none
+// twice, all of `nomes` present. False on anything else.
+inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes,
+                     const QStringList &opcionais = {})
 {
     for (qsizetype i = 0; i < argumentos.size(); i += 2) {
         const QString &nome = argumentos[i];
-        if (i + 1 >= argumentos.size() || opcoes.contains(nome) || !nomes.contains(nome))
+        if (i + 1 >= argumentos.size() || opcoes.contains(nome) || !(nomes.contains(nome) || opcionais.contains(nome)))
             return false;
         opcoes[nome] = argumentos[i + 1];
     }
-    return opcoes.size() == nomes.size();
+    for (const QString &nome : nomes)
+        if (!opcoes.contains(nome))
+            return false;
+    return true;
 }
+
+// The synopses of the analysis and the progress.
+inline constexpr const char *UsoAnalise = "vyrax-cli analise --banco ARQ --avaliacao N [--metodo 3dp|5dp|fixo:NEWTONS] "
+                                          "[--decimal virgula|ponto] --saida ARQ.csv";
+inline constexpr const char *UsoProgresso = "vyrax-cli progresso --banco ARQ --avaliado NOME [--metodo 3dp|5dp|fixo:NEWTONS] "
+                                            "[--decimal virgula|ponto] --saida ARQ.csv";
 
 // The report's synopsis.
 inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliacao N --saida ARQ.pdf";

@@ -12,7 +12,7 @@ void uso()
 {
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
                         << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
-                        << UsoExport << "\n     " << UsoReport
+                        << UsoExport << "\n     " << UsoReport << "\n     " << UsoAnalise << "\n     " << UsoProgresso
                         << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
                            "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
 }
@@ -49,6 +49,10 @@ int main(int argc, char *argv[])
         return ComandoExport(argumentos);
     if (comando == QLatin1String("report"))
         return ComandoReport(argumentos);
+    if (comando == QLatin1String("analise"))
+        return ComandoAnalise(argumentos);
+    if (comando == QLatin1String("progresso"))
+        return ComandoProgresso(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;
