@@ -153,6 +153,7 @@ private slots:
     void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled_data();
     void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled();
     void calibratingThePotentiometerMakesItStreamPositionsIntoTheRun();
+    void aFailedPotentiometerCalibrationLeavesTheLoadCellsRunsKept();
     void anInvalidFixedForceLimitStopsTheStart_data();
     void anInvalidFixedForceLimitStopsTheStart();
     void theLivePlotDrawsTheForceCurveWithinRoundLimits();
@@ -909,6 +910,24 @@ void TesteJanelaProtocolo::calibratingThePotentiometerMakesItStreamPositionsInto
     const TabelaAmostras &t = m_janela->Aquisicao().Tabela;
     QCOMPARE(t[t.NumAmostras].Posicao, 45.0);
     QCOMPARE(t[t.NumAmostras / 2].Posicao, 45.0);
+}
+
+void TesteJanelaProtocolo::aFailedPotentiometerCalibrationLeavesTheLoadCellsRunsKept()
+{
+    Prepara();
+    Simulador({});
+    const auto pot = Sensor(QStringLiteral("COM3"), {"--dispositivo", "potenciometro"});
+    QVERIFY(pot);
+    Controle<QComboBox>("cppotCOM")->setCurrentIndex(2);
+    Clica("btpotConectar");
+    Controle<QSpinBox>("cppotCarga")->setValue(0);
+    Clica("btpotCalibrar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Calibrando(), 5000);
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"Posição deve ser maior que 0 (zero)!"});
+    // The load cell's calibration was never touched: its runs are kept.
+    QVERIFY(m_janela->Aquisicao().CalibracaoValida);
+    CorridaAutomatica(150, 20);
+    QVERIFY(m_janela->Resultados().Linhas() >= 20);
 }
 
 void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart_data()
