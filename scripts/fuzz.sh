@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 execucoes="${1:-20000}"
-alvos=(fuzz_quadros fuzz_encoder fuzz_numeros fuzz_ajustes fuzz_gravacao fuzz_backup)
+alvos=(fuzz_quadros fuzz_encoder fuzz_numeros fuzz_ajustes fuzz_gravacao fuzz_backup fuzz_leitor)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DVYRAX_FUZZ=ON >/dev/null

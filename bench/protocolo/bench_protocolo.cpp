@@ -8,6 +8,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "AjustesProtocolo.h"
 #include "Medicao.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
@@ -71,7 +72,7 @@ int main(int argc, char *argv[])
     QDir(pasta.path()).mkpath(QStringLiteral("portas"));
     qputenv("VYRAX_CONFIG_DIR", pasta.path().toUtf8());
     qputenv("VYRAX_PORTAS_DIR", pasta.filePath(QStringLiteral("portas")).toUtf8());
-    RegistroIni registro(TfrmPrincipal::Chave);
+    RegistroIni registro(ajustes_protocolo::Chave);
     registro.WriteString(QStringLiteral("Calibracao"), QStringLiteral("CalZero"), QStringLiteral("1"));
     registro.WriteString(QStringLiteral("Calibracao"), QStringLiteral("CalPeso"), QStringLiteral("5001"));
     registro.WriteString(QStringLiteral("Calibracao"), QStringLiteral("IndiceCorrecao"), QStringLiteral("5000"));
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
     Controle<QSpinBox>(janela, "cpPararAm")->setValue(amostras);
     for (const char *botao : {"btConectar", "btIdentificacao", "btConfiguracao", "btIniciar"})
         Controle<QPushButton>(janela, botao)->click();
-    if (!janela.LeituraAtiva) {
+    if (!janela.Sessao().EmCorrida()) {
         std::fprintf(stderr, "a leitura não começou:\n%s\n", qPrintable(janela.TextoLog()));
         return 1;
     }
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
     coracao.start(1);
     const double cpu0 = SegundosCpu();
     duracao.start();
-    const bool terminou = Espera([&] { return !janela.LeituraAtiva; }, amostras * 1000 / 600 + 10000);
+    const bool terminou = Espera([&] { return !janela.Sessao().EmCorrida(); }, amostras * 1000 / 600 + 10000);
     const double segundos = duracao.elapsed() / 1000.0;
     const double cpu = SegundosCpu() - cpu0;
     coracao.stop();

@@ -1,17 +1,16 @@
-// The main window's calibration of the load cell and of the potentiometer,
-// and its position inputs: the encoder polled on its own port and the
-// potentiometer streaming through a second interface.
+// The main window's calibration of the load cell and of the potentiometer
+// (run by their sessions), and its position inputs: the encoder polled on
+// its own port and the potentiometer streaming through a second interface.
 
 #include "TfrmPrincipal.h"
 #include "ui_TfrmPrincipal.h"
 
+#include "AjustesProtocolo.h"
 #include "JanelasFerramenta.h"
 #include "Mensagens.h"
 #include "Numeros.h"
 #include "PosicaoProtocolo.h"
-#include "RegistroIni.h"
 #include "TextosProtocolo.h"
-#include "TiposFuncoes.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -21,12 +20,7 @@
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
-const QString Calibracao = QStringLiteral("Calibracao");
 
-// How long a calibration waits for its sensor to confirm the stop before it
-// gives up (ticks of 100 ms), and how often it asks again.
-constexpr int EsperaParadaMaxima = 50;
-constexpr int ReenvioParada = 10;
 // An encoder poll during a run must not hold the stream up for long.
 constexpr std::uint16_t TimeoutEncoderCorrida = 100;
 constexpr std::uint16_t TimeoutEncoder = 1000;
@@ -69,8 +63,8 @@ void TfrmPrincipal::CriaControlesPosicao()
 
 void TfrmPrincipal::LigaSensores()
 {
-    connect(ui->btCalibrar, &QPushButton::clicked, this, [this] { btCalibrarClick(0); });
-    connect(btpotCalibrar, &QPushButton::clicked, this, [this] { btCalibrarClick(1); });
+    connect(ui->btCalibrar, &QPushButton::clicked, this, [this] { btCalibrarClick(SensorCalibrado::Carga); });
+    connect(btpotCalibrar, &QPushButton::clicked, this, [this] { btCalibrarClick(SensorCalibrado::Potenciometro); });
     connect(ui->btCalIndice, &QPushButton::clicked, this, &TfrmPrincipal::btCalIndiceClick);
     connect(ui->btSalvarCalibracao, &QPushButton::clicked, this, &TfrmPrincipal::btSalvarCalibracaoClick);
     connect(ui->cpCarga, &QLineEdit::editingFinished, this, &TfrmPrincipal::cpCargaExit);
@@ -82,38 +76,6 @@ void TfrmPrincipal::LigaSensores()
     tmVelmoraStatus->setObjectName(QStringLiteral("tmVelmoraStatus"));
     tmVelmoraStatus->setInterval(2500);
     connect(tmVelmoraStatus, &QTimer::timeout, this, &TfrmPrincipal::LeEncoder);
-    tmParadaCalibracao->setObjectName(QStringLiteral("tmParadaCalibracao"));
-    tmParadaCalibracao->setInterval(100);
-    connect(tmParadaCalibracao, &QTimer::timeout, this, &TfrmPrincipal::EsperaParadaCalibracao);
-
-    m_medicao.Amostra = [this](std::int32_t bruto) {
-        if (CalibrandoCarga)
-            AmostraCalibracao(bruto);
-    };
-    m_medicao.Parada = [this] {
-        if (CalibrandoCarga)
-            FimMedicao();
-    };
-    // The encoder is the position source of a run unless the potentiometer streams.
-    m_posicao.InicioCorrida = [this] {
-        m_posicoesMedidas.clear();
-        if (StreamPotenciometro || !m_portaEncoder)
-            return;
-        tmVelmoraStatus->stop();
-        EncoderAtivo = true;
-        const std::int32_t contagem = m_aquisicao->Tabela.NumAmostras;
-        m_aquisicao->Tabela.NumAmostras = 0; // the starting position goes to record 0
-        LeEncoder();
-        m_aquisicao->Tabela.NumAmostras = contagem;
-    };
-    m_posicao.Passo = [this] {
-        if (EncoderAtivo)
-            LeEncoder();
-    };
-    m_posicao.FimCorrida = [this] {
-        if (EncoderAtivo)
-            PreenchePosicoes(m_aquisicao->Tabela, m_posicoesMedidas);
-    };
 }
 
 // ---- calibration ------------------------------------------------------------------
@@ -136,269 +98,39 @@ void TfrmPrincipal::cpCargaExit()
     ui->cpCarga->setText(Decimal3(carga.Valor));
 }
 
-void TfrmPrincipal::FalhaCalibracao(const QString &texto)
+SessaoInterface::ParametrosCalibracao TfrmPrincipal::ParametrosCalibracao(SensorCalibrado sensor) const
 {
-    FaseZero = FasePeso = false;
-    LeituraAtiva = false;
-    m_esperaParada = -1;
-    tmParadaCalibracao->stop();
-    ui->pbProgCalibracao->setValue(0);
-    m_mensagens.Caixa(this, Atencao, texto, Icone::Erro, Botoes::Ok);
+    const double carga = sensor == SensorCalibrado::Carga ? m_aquisicao->Calibracao.Carga : double(m_pot.potCarga);
+    return {carga, AmostrasCalibracao(ui->cpCalSeg->value(), TaxaAmostragem()), TaxaAmostragem()};
 }
 
-bool TfrmPrincipal::ConfiguraSensor(std::uint8_t modo)
+void TfrmPrincipal::btCalibrarClick(SensorCalibrado sensor)
 {
-    if (!CalibrandoPosicao) {
-        Loga(CabecalhoBloco(QStringLiteral("Calibração:")));
-        const bool ok = EnviaConfiguracao(modo);
-        if (!ok)
-            MostraErro();
-        Loga(Separador());
-        return ok;
-    }
-    TQuadroCurto quadro{};
-    MontaConfiguracao(quadro, std::uint16_t(TaxaAmostragem()), modo);
-    ferramenta::EnviaQuadro(m_portaPot, quadro, TamanhoConfiguracao);
-    return ferramenta::RecebeQuadro(m_portaPot, QuadroPotenciometro, 7, 1000, FuncaoConfigurar);
-}
-
-void TfrmPrincipal::btCalibrarClick(int tag)
-{
-    // A click while the sensor is asked to stop cancels the calibration.
-    if (m_esperaParada >= 0) {
-        FalhaCalibracao(QStringLiteral("Calibração cancelada."));
+    const bool carga = sensor == SensorCalibrado::Carga;
+    SessaoInterface &sessao = carga ? m_sessao : m_sessaoPot;
+    // One calibration at a time: they share the seconds, the progress and the boxes.
+    if ((carga ? m_sessaoPot : m_sessao).Calibrando() || !sessao.Conectada())
         return;
-    }
-    const bool emMedicao = FaseZero || FasePeso;
-    // Only the sensor being calibrated may end its own measurement.
-    if (emMedicao && CalibrandoPosicao != (tag == 1))
-        return;
-    CalibrandoCarga = tag == 0;
-    CalibrandoPosicao = tag == 1;
-    TPorta &porta = PortaSensor();
-    if (!porta)
-        return;
-    if (CalibrandoCarga)
-        StreamInterface = false;
-    else
-        StreamPotenciometro = false;
-    m_aquisicao->CalibracaoValida = false;
-    if (emMedicao && LeituraAtiva) {
-        // A click in the middle of a measurement ends it with what it got;
-        // the sensor is stopped first so its stream does not run into the next step.
-        EncerraFluxoSensor();
-    }
-    LeituraAtiva = false;
-    if (!emMedicao)
-        return IniciaCalibracao();
-
-    const std::optional<int> media = m_medicaoCal.Media();
-    if (!media)
-        return FalhaCalibracao(QStringLiteral("Nenhuma amostra foi lida do sensor!"));
-    if (FaseZero) {
-        FaseZero = false;
-        if (CalibrandoCarga) {
-            m_aquisicao->Calibracao.CalZero = *media;
-            ui->cpAmsPeso->setText(QString::number(*media));
-            m_mensagens.Caixa(this, QStringLiteral("Calibração sem peso"), QStringLiteral("Calibração sem peso foi realizada com sucesso !"),
-                              Icone::Informacao, Botoes::Ok);
-            m_mensagens.Caixa(this, QStringLiteral("Calibração com peso"),
-                              QStringLiteral("Coloque a carga de ") + Decimal3(m_aquisicao->Calibracao.Carga)
-                                  + QStringLiteral(" (kg) e clique em OK para efetuar a calibração!"),
-                              Icone::Informacao, Botoes::Ok);
+    if (!sessao.Calibrando()) {
+        // A calibration changes nothing until its index is computed, but the
+        // old one is no longer shown or used meanwhile.
+        if (carga) {
+            CalibracaoCarga &cal = m_aquisicao->Calibracao;
+            cal.CalZero = cal.CalPeso = 0;
+            cal.IndiceCorrecao = 0;
+            m_aquisicao->CalibracaoValida = false;
+            ui->cpAmsPeso->clear();
+            ui->cpAmcPeso->clear();
+            ui->cpIndiceCorrecao->clear();
         } else {
-            m_pot.potCalZero = *media;
-            m_mensagens.Caixa(this, QStringLiteral("Calibração posição 0"), QStringLiteral("Calibração Posição 0 foi realizada com sucesso !"),
-                              Icone::Informacao, Botoes::Ok);
-            m_mensagens.Caixa(this, QStringLiteral("Calibração Posição"),
-                              QStringLiteral("Coloque na Posição %1 e clique em OK para efetuar a calibração!").arg(m_pot.potCarga),
-                              Icone::Informacao, Botoes::Ok);
+            m_pot.potCalZero = m_pot.potCalPeso = 0;
+            m_pot.potIndiceCorrecao = 0;
         }
-        if (!IniciaMedicao())
-            return;
-        FasePeso = true;
-        LeituraAtiva = true;
-        return;
     }
-
-    FasePeso = false;
-    ui->pbProgCalibracao->setValue(0);
-    if (CalibrandoCarga) {
-        CalibracaoCarga &cal = m_aquisicao->Calibracao;
-        const std::optional<double> indice = IndiceDe(*media, cal.CalZero, cal.Carga);
-        if (!indice)
-            return FalhaCalibracao(QStringLiteral("Carga deve ser maior que 0 (zero)!"));
-        cal.CalPeso = *media;
-        cal.IndiceCorrecao = *indice;
-        cal.TaxaCalibracao = TaxaAmostragem();
-        ui->cpAmcPeso->setText(QString::number(*media));
-        ui->cpIndiceCorrecao->setText(Decimal3(*indice));
-        m_aquisicao->CalibracaoValida = true;
-        m_mensagens.Caixa(this, QStringLiteral("Calibração com peso"), QStringLiteral("Calibração com peso foi realizada com sucesso !"),
-                          Icone::Informacao, Botoes::Ok);
-        SalvaCalibracaoAuto();
-        return;
-    }
-    const std::optional<double> indice = IndiceDe(*media, m_pot.potCalZero, m_pot.potCarga);
-    if (!indice)
-        return FalhaCalibracao(QStringLiteral("Posição deve ser maior que 0 (zero)!"));
-    m_pot.potCalPeso = *media;
-    m_pot.potIndiceCorrecao = *indice;
-    m_aquisicao->CalibracaoValida = m_aquisicao->Calibracao.Completa();
-    m_mensagens.Caixa(this, QStringLiteral("Calibração com peso"),
-                      QStringLiteral("Calibração Posição %1 foi realizada com sucesso !").arg(m_pot.potCarga), Icone::Informacao, Botoes::Ok);
-    RegistroIni registro(Chave);
-    registro.WriteString(Calibracao, QStringLiteral("potCarga"), numeros::Curto(ui->cppotCarga->value()));
-    registro.WriteInteger(Calibracao, QStringLiteral("potCalZero"), m_pot.potCalZero);
-    registro.WriteInteger(Calibracao, QStringLiteral("potCalPeso"), m_pot.potCalPeso);
-    registro.WriteString(Calibracao, QStringLiteral("potIndiceCorrecao"), numeros::Curto(m_pot.potIndiceCorrecao));
-    // From now on the potentiometer streams positions.
-    ConfiguraSensor(ModoAutomatico | ModoSemZerar);
-    Posicao = ui->cpPosInicial->value();
-    MostraPosicao();
-    m_portaPot->SetDTR(true);
-    ferramenta::EnviaComando(m_portaPot, ComandoIniciar);
-    if (!ferramenta::RecebeQuadro(m_portaPot, QuadroPotenciometro, 7, 1000, FuncaoIniciar))
-        return FalhaCalibracao(QStringLiteral("Erro ao Iniciar Leitura"));
-    StreamPotenciometro = true;
-    ModoPosicao = true;
+    sessao.Calibra(sensor, [this, sensor] { return ParametrosCalibracao(sensor); });
 }
 
-void TfrmPrincipal::IniciaCalibracao()
-{
-    if (CalibrandoCarga) {
-        CalibracaoCarga &cal = m_aquisicao->Calibracao;
-        cal.CalZero = cal.CalPeso = 0;
-        cal.IndiceCorrecao = 0;
-        ui->cpAmsPeso->clear();
-        ui->cpAmcPeso->clear();
-        ui->cpIndiceCorrecao->clear();
-    } else {
-        m_pot.potCalZero = m_pot.potCalPeso = 0;
-        m_pot.potIndiceCorrecao = 0;
-        ModoPosicao = false;
-    }
-    ui->pbProgCalibracao->setValue(0);
-    // The sensor may still be streaming: it is asked to stop, and asked again
-    // every second, for five seconds at most; a click on "Calibrar" meanwhile
-    // cancels. The window stays usable while it waits.
-    TPorta &porta = PortaSensor();
-    porta->SetDTR(false);
-    ferramenta::EnviaComando(porta, ComandoParar);
-    m_esperaParada = 0;
-    tmParadaCalibracao->start();
-}
-
-void TfrmPrincipal::EsperaParadaCalibracao()
-{
-    TPorta &porta = PortaSensor();
-    if (!porta)
-        return FalhaCalibracao(QStringLiteral("O sensor foi desconectado."));
-    TQuadroCurto resposta{};
-    while (porta->WaitingData() >= 7) {
-        if (ferramenta::RecebeQuadro(porta, resposta, 7, 50, FuncaoParar))
-            return ContinuaInicioCalibracao();
-    }
-    if (++m_esperaParada >= EsperaParadaMaxima)
-        return FalhaCalibracao(QStringLiteral("O sensor não confirmou a parada. Verifique a conexão e tente de novo."));
-    if (m_esperaParada % ReenvioParada == 0) {
-        porta->Purge();
-        ferramenta::EnviaComando(porta, ComandoParar);
-    }
-}
-
-void TfrmPrincipal::ContinuaInicioCalibracao()
-{
-    m_esperaParada = -1;
-    tmParadaCalibracao->stop();
-    TPorta &porta = PortaSensor();
-    porta->Purge();
-    porta->SetDTR(true);
-    if (CalibrandoCarga && m_aquisicao->Calibracao.Carga <= 0)
-        return FalhaCalibracao(QStringLiteral("Carga deve ser maior que 0 (zero)!"));
-    if (CalibrandoPosicao && m_pot.potCarga <= 0)
-        return FalhaCalibracao(QStringLiteral("Posição deve ser maior que 0 (zero)!"));
-    if (!ConfiguraSensor(ModoAutomatico))
-        return FalhaCalibracao(QStringLiteral("Erro na Configuração!"));
-    if (CalibrandoCarga)
-        m_mensagens.Caixa(this, QStringLiteral("Calibração sem peso"),
-                          QStringLiteral("Deixe o transdutor sem peso e clique em OK para efetuar a calibração."), Icone::Informacao,
-                          Botoes::Ok);
-    else
-        m_mensagens.Caixa(this, QStringLiteral("Calibração posição 0"),
-                          QStringLiteral("Deixe o Potenciômetro na posição 0 e clique em OK para efetuar a calibração."),
-                          Icone::Informacao, Botoes::Ok);
-    if (!IniciaMedicao())
-        return;
-    FaseZero = true;
-    LeituraAtiva = true;
-}
-
-bool TfrmPrincipal::IniciaMedicao()
-{
-    m_medicaoCal.Reinicia(AmostrasCalibracao(ui->cpCalSeg->value(), TaxaAmostragem()));
-    ui->pbProgCalibracao->setRange(0, std::max(1, m_medicaoCal.Amostras()));
-    ui->pbProgCalibracao->setValue(0);
-    TPorta &porta = PortaSensor();
-    TQuadroCurto &quadro = CalibrandoCarga ? QuadroInterface : QuadroPotenciometro;
-    porta->SetDTR(true);
-    ferramenta::EnviaComando(porta, ComandoIniciar);
-    if (!ferramenta::RecebeQuadro(porta, quadro, 7, 1000, FuncaoIniciar, &ErroProtocolo)) {
-        FalhaCalibracao(QStringLiteral("Erro ao Iniciar Leitura"));
-        return false;
-    }
-    m_paradaPedida = false;
-    if (CalibrandoCarga)
-        StreamInterface = true;
-    else
-        StreamPotenciometro = true;
-    return true;
-}
-
-void TfrmPrincipal::AmostraCalibracao(std::int32_t bruto)
-{
-    if (!(FaseZero || FasePeso))
-        return;
-    if (m_medicaoCal.Adiciona(bruto)) {
-        ui->pbProgCalibracao->setValue(m_medicaoCal.Contadas());
-        return;
-    }
-    // Enough samples: the falling DTR makes the sensor stop and confirm.
-    PortaSensor()->SetDTR(false);
-    if (CalibrandoCarga && !m_paradaPedida) {
-        m_paradaPedida = true;
-        m_semQuadro.start();
-    }
-}
-
-void TfrmPrincipal::FimMedicao()
-{
-    if (!(FaseZero || FasePeso))
-        return;
-    m_paradaPedida = false;
-    LeituraAtiva = false;
-    PortaSensor()->SetDTR(true);
-    btCalibrarClick(CalibrandoPosicao ? 1 : 0);
-}
-
-void TfrmPrincipal::EncerraFluxoSensor()
-{
-    TPorta &porta = PortaSensor();
-    porta->SetDTR(false);
-    // Frames already on their way are read until the stop confirms (a second at most).
-    TQuadroCurto quadro{};
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < 1000) {
-        if (ferramenta::RecebeQuadro(porta, quadro, 10, 20, 0) && quadro[PosFuncao] == FuncaoParar)
-            break;
-    }
-    porta->Purge();
-    porta->SetDTR(true);
-    m_paradaPedida = false;
-}
-
-void TfrmPrincipal::SalvaCalibracaoAuto()
+void TfrmPrincipal::CalibracaoCargaConcluida()
 {
     if (ui->cbSalvarCalibracaoAuto->isChecked())
         btSalvarCalibracaoClick();
@@ -406,27 +138,16 @@ void TfrmPrincipal::SalvaCalibracaoAuto()
         ui->btSalvarCalibracao->setEnabled(true);
     if (!ui->cbAutoConfigZero->isChecked())
         return;
-    Loga(CabecalhoBloco(QStringLiteral("Configuração:")));
-    if (EnviaConfiguracao(0)) {
+    if (m_sessao.Configura(CabecalhoBloco(QStringLiteral("Configuração:")), TaxaAmostragem(), 0)) {
         ui->btConfiguracao->setEnabled(true);
         ui->btIniciar->setEnabled(true);
         ui->btIniciar2->setEnabled(true);
-    } else {
-        MostraErro();
     }
-    Loga(Separador());
 }
 
 void TfrmPrincipal::btSalvarCalibracaoClick()
 {
-    const CalibracaoCarga &cal = m_aquisicao->Calibracao;
-    RegistroIni registro(Chave);
-    registro.WriteString(Calibracao, QStringLiteral("Carga"), numeros::Curto(cal.Carga));
-    registro.WriteInteger(Calibracao, QStringLiteral("CalSeg"), ui->cpCalSeg->value());
-    registro.WriteInteger(Calibracao, QStringLiteral("CalZero"), cal.CalZero);
-    registro.WriteInteger(Calibracao, QStringLiteral("CalPeso"), cal.CalPeso);
-    registro.WriteInteger(Calibracao, QStringLiteral("CalibracaoTx"), cal.TaxaCalibracao);
-    registro.WriteString(Calibracao, QStringLiteral("IndiceCorrecao"), ui->cpIndiceCorrecao->text());
+    ajustes_protocolo::GravaCalibracaoCarga(m_aquisicao->Calibracao, ui->cpIndiceCorrecao->text());
     ui->btSalvarCalibracao->setEnabled(false);
 }
 
@@ -446,12 +167,21 @@ void TfrmPrincipal::btCalIndiceClick()
     cal.TaxaCalibracao = TaxaAmostragem();
     ui->cpIndiceCorrecao->setText(Decimal3(*indice));
     m_aquisicao->CalibracaoValida = true;
-    SalvaCalibracaoAuto();
+    CalibracaoCargaConcluida();
+}
+
+// The potentiometer is calibrated: from now on it streams positions.
+void TfrmPrincipal::PosicoesPotenciometro()
+{
+    ajustes_protocolo::GravaCalibracaoPotenciometro(m_pot);
+    m_posicao = ui->cpPosInicial->value();
+    MostraPosicao();
+    m_sessaoPot.IniciaTransmissao(TaxaAmostragem(), ModoAutomatico | ModoSemZerar);
 }
 
 // ---- position inputs ------------------------------------------------------------------
 
-void TfrmPrincipal::MostraPosicao() { ui->cpPosicao->setText(QString::number(std::lround(Posicao))); }
+void TfrmPrincipal::MostraPosicao() { ui->cpPosicao->setText(QString::number(std::lround(m_posicao))); }
 
 void TfrmPrincipal::MostraSensor(QLabel *aceso)
 {
@@ -462,29 +192,57 @@ void TfrmPrincipal::MostraSensor(QLabel *aceso)
 void TfrmPrincipal::GuardaPosicao(int registro)
 {
     if (TabelaAmostras::Existe(registro) && registro >= 0)
-        m_aquisicao->Tabela[registro].Posicao = Posicao;
+        m_aquisicao->Tabela[registro].Posicao = m_posicao;
 }
 
-bool TfrmPrincipal::AbrePortaSensor(TPorta &porta, const QString &nome, int bitsParada)
+// The encoder is the position source of a run unless the potentiometer streams.
+void TfrmPrincipal::InicioCorridaPosicao()
 {
-    if (ferramenta::AbrePorta(porta, nome, 115200, 8, 'N', bitsParada, false, false, 40960))
-        return true;
-    m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
-    return false;
+    m_posicoesMedidas.clear();
+    if (m_sessaoPot.Estado() == EstadoSessao::Transmitindo || !m_portaEncoder)
+        return;
+    tmVelmoraStatus->stop();
+    m_encoderNaCorrida = true;
+    const std::int32_t contagem = m_aquisicao->Tabela.NumAmostras;
+    m_aquisicao->Tabela.NumAmostras = 0; // the starting position goes to record 0
+    LeEncoder();
+    m_aquisicao->Tabela.NumAmostras = contagem;
+}
+
+void TfrmPrincipal::PassoPosicao()
+{
+    if (m_encoderNaCorrida)
+        LeEncoder();
+}
+
+void TfrmPrincipal::PreenchePosicoesCorrida()
+{
+    if (m_encoderNaCorrida)
+        PreenchePosicoes(m_aquisicao->Tabela, m_posicoesMedidas);
+}
+
+void TfrmPrincipal::FimCorridaPosicao()
+{
+    m_encoderNaCorrida = false;
+    if (m_portaEncoder)
+        tmVelmoraStatus->start();
 }
 
 void TfrmPrincipal::btencConectarClick()
 {
     const bool conectar = !m_portaEncoder;
     if (conectar) {
-        if (!AbrePortaSensor(m_portaEncoder, ui->cpencCOM->currentText(), 0))
+        const QString nome = ui->cpencCOM->currentText();
+        if (!ferramenta::AbrePorta(m_portaEncoder, nome, 115200, 8, 'N', 0, false, false, 40960)) {
+            m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
             return;
+        }
         m_portaEncoder->SetDTR(false);
         ferramenta::EnviaComando(m_portaEncoder, PosicaoAbrir);
         m_portaEncoder->Purge();
     } else {
         ferramenta::EnviaComando(m_portaEncoder, PosicaoFechar);
-        EncoderAtivo = false;
+        m_encoderNaCorrida = false;
         ferramenta::FechaPorta(m_portaEncoder);
     }
     for (QWidget *controle : {static_cast<QWidget *>(ui->cpencCOM), static_cast<QWidget *>(ui->cppotCOM),
@@ -500,7 +258,7 @@ void TfrmPrincipal::btencConectarClick()
         MostraSensor(imSensorVermelho);
         return;
     }
-    Posicao = ui->cpPosInicial->value();
+    m_posicao = ui->cpPosInicial->value();
     MostraPosicao();
     tmVelmoraStatus->start();
     LeEncoder();
@@ -512,38 +270,40 @@ void TfrmPrincipal::LeEncoder()
         return;
     m_portaEncoder->Purge();
     ferramenta::EnviaComando(m_portaEncoder, PosicaoStatus);
+    TQuadroEncoder quadro{};
     int erro = ErroNenhum;
-    if (!ferramenta::RecebeQuadroEncoder(m_portaEncoder, QuadroEncoder, EncoderAtivo ? TimeoutEncoderCorrida : TimeoutEncoder, &erro))
+    if (!ferramenta::RecebeQuadroEncoder(m_portaEncoder, quadro, m_encoderNaCorrida ? TimeoutEncoderCorrida : TimeoutEncoder, &erro))
         return MostraSensor(imSensorVermelho);
-    MostraSensor(EncoderAtivo ? imSensorVerde : imSensorLaranja);
-    const ContadoresEncoder contadores = LeContadores(QuadroEncoder);
+    MostraSensor(m_encoderNaCorrida ? imSensorVerde : imSensorLaranja);
+    const ContadoresEncoder contadores = LeContadores(quadro);
     const int registro = m_aquisicao->Tabela.NumAmostras;
     if (contadores.A != 0 || contadores.B != 0) {
         const SentidoEncoder sentido = ui->cpSentido->currentIndex() == 0 ? SentidoEncoder::Horario : SentidoEncoder::AntiHorario;
-        Posicao = PosicaoAposPulsos(Posicao, contadores, sentido);
+        m_posicao = PosicaoAposPulsos(m_posicao, contadores, sentido);
         MostraPosicao();
-    } else if (!EncoderAtivo) {
+    } else if (!m_encoderNaCorrida) {
         return;
     }
     GuardaPosicao(registro);
-    if (EncoderAtivo && registro >= 0 && (m_posicoesMedidas.empty() || m_posicoesMedidas.back() < registro))
+    if (m_encoderNaCorrida && registro >= 0 && (m_posicoesMedidas.empty() || m_posicoesMedidas.back() < registro))
         m_posicoesMedidas.push_back(registro);
 }
 
 void TfrmPrincipal::btpotConectarClick()
 {
-    const bool conectar = !m_portaPot;
+    const bool conectar = !m_sessaoPot.Conectada();
     if (conectar) {
-        if (!AbrePortaSensor(m_portaPot, ui->cppotCOM->currentText(), 2))
+        const QString nome = ui->cppotCOM->currentText();
+        std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(nome, 115200, 2, 40960);
+        if (!linha) {
+            m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
             return;
-        while (m_portaPot->WaitingData() > 0)
-            m_portaPot->Purge();
+        }
+        m_sessaoPot.Conecta(std::move(linha));
     } else {
-        if (CalibrandoPosicao && Calibrando())
-            FalhaCalibracao(QStringLiteral("O potenciômetro foi desconectado durante a calibração."));
-        ferramenta::FechaPorta(m_portaPot);
-        StreamPotenciometro = false;
-        ModoPosicao = false;
+        if (m_sessaoPot.Calibrando())
+            m_sessaoPot.FalhaCalibracao(QStringLiteral("O potenciômetro foi desconectado durante a calibração."));
+        m_sessaoPot.Desconecta();
         tmVelmoraStatus->stop();
     }
     for (QWidget *controle : {static_cast<QWidget *>(ui->cpencCOM), static_cast<QWidget *>(btencConectar),
@@ -555,55 +315,18 @@ void TfrmPrincipal::btpotConectarClick()
     btpotConectar->setText(conectar ? QStringLiteral("&Desconectar") : QStringLiteral("&Conectar"));
     if (!conectar)
         return ui->cpPosicao->clear();
-    Posicao = ui->cpPosInicial->value();
+    m_posicao = ui->cpPosInicial->value();
     MostraPosicao();
 }
 
-bool TfrmPrincipal::LePotenciometro()
+// A frame of the potentiometer's stream: the position of the current record.
+void TfrmPrincipal::PosicaoRecebida(std::int32_t bruto)
 {
-    if (!StreamPotenciometro || !m_portaPot)
-        return false;
-    const int esperando = m_portaPot->WaitingData();
-    if (esperando <= 0)
-        return false;
-    int erro = ErroNenhum;
-    if (!ferramenta::RecebeQuadro(m_portaPot, QuadroPotenciometro, 10, esperando >= 10 ? 50 : 20, 0, &erro)) {
-        const int fim = PosDados + QuadroPotenciometro[PosTamanho] + 1;
-        if (QuadroPotenciometro[0] != InicioQuadro || fim >= int(QuadroPotenciometro.size()) || QuadroPotenciometro[fim] != FimQuadro)
-            m_portaPot->Purge();
-        return true;
-    }
-    QuadroPotenciometroRecebido();
-    return true;
-}
-
-void TfrmPrincipal::QuadroPotenciometroRecebido()
-{
-    const bool calibrando = CalibrandoPosicao && (FaseZero || FasePeso);
-    if (QuadroPotenciometro[PosFuncao] == FuncaoLer) {
-        const auto bruto = std::int32_t(ValorAmostra(QuadroPotenciometro.data()));
-        if (calibrando)
-            return AmostraCalibracao(bruto);
-        if (!ModoPosicao)
-            return;
-        Posicao = PosicaoPotenciometro(bruto, m_pot);
-        const int k = m_aquisicao->Tabela.NumAmostras;
-        const bool corrida = LeituraAtiva && StreamInterface && m_aquisicao->CalibracaoValida;
-        if (corrida && k >= 1)
-            GuardaPosicao(k);
-        if (!corrida || m_aquisicao->ContaGrafico == 0)
-            MostraPosicao();
-        return;
-    }
-    if (QuadroPotenciometro[PosFuncao] != FuncaoParar)
-        return;
-    if (calibrando)
-        return FimMedicao();
-    // The potentiometer stopped on its own: it no longer supplies positions.
-    StreamPotenciometro = false;
-    ModoPosicao = false;
-    Loga(CabecalhoBloco(QStringLiteral("Parar:")) + LinhasEnvio(HexComando(ComandoParar)) + QStringList{Separador()});
-    m_portaPot->Purge();
-    m_portaPot->Purge();
-    m_portaPot->SetDTR(true);
+    m_posicao = PosicaoPotenciometro(bruto, m_pot);
+    const int k = m_aquisicao->Tabela.NumAmostras;
+    const bool corrida = m_sessao.EmCorrida() && m_aquisicao->CalibracaoValida;
+    if (corrida && k >= 1)
+        GuardaPosicao(k);
+    if (!corrida || m_aquisicao->ContaGrafico == 0)
+        MostraPosicao();
 }

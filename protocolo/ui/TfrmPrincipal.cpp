@@ -1,12 +1,12 @@
 #include "TfrmPrincipal.h"
 #include "ui_TfrmPrincipal.h"
 
+#include "AjustesProtocolo.h"
 #include "GraficoProtocolo.h"
 #include "JanelasFerramenta.h"
 #include "LogCsv.h"
 #include "Mensagens.h"
 #include "Numeros.h"
-#include "RegistroIni.h"
 #include "TabelaTmp.h"
 #include "TextosProtocolo.h"
 #include "TiposFuncoes.h"
@@ -21,9 +21,6 @@
 
 namespace {
 
-const QString Parametros = QStringLiteral("Parametros");
-const QString Paremetros = QStringLiteral("Paremetros"); // spelled so in the stored settings
-const QString Calibracao = QStringLiteral("Calibracao");
 const QString Atencao = QStringLiteral("Atenção");
 
 // Configure MODE byte of the reading choices.
@@ -49,9 +46,8 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
                        | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmPrincipal>()), m_mensagens(mensagens), m_pastaPrograma(pastaPrograma),
       m_aquisicao(std::make_unique<AquisicaoProtocolo>()), m_tabelaTmp(new TabelaTmp(this)),
-      m_aplicativo(std::make_unique<TfrmAplicativo>()), m_ocioso(new QTimer(this)), tmLerManual(new QTimer(this)),
-      tmIniciar(new QTimer(this)), m_descarga(new QTimer(this)), tmParadaCalibracao(new QTimer(this)),
-      tmVelmoraStatus(new QTimer(this))
+      m_aplicativo(std::make_unique<TfrmAplicativo>()), tmLerManual(new QTimer(this)), tmIniciar(new QTimer(this)),
+      m_descarga(new QTimer(this)), tmVelmoraStatus(new QTimer(this))
 {
     ui->setupUi(this);
     QFont fonte(QStringLiteral("MS Sans Serif"));
@@ -82,17 +78,12 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
     tmIniciar->setInterval(3000);
     m_descarga->setSingleShot(true);
     m_descarga->setInterval(100);
-    // The idle handler: a timer that runs at once while frames wait and
-    // looks less often otherwise, so an idle tool does not keep a core busy.
-    m_ocioso->setObjectName(QStringLiteral("tmOcioso"));
-    m_ocioso->setTimerType(Qt::PreciseTimer);
-    m_ocioso->setInterval(20);
 
     CriaControlesPosicao();
     LigaControles();
+    LigaSessao();
     LigaSensores();
     FormCreate();
-    m_ocioso->start();
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;
@@ -156,7 +147,6 @@ void TfrmPrincipal::LigaControles()
             ValidaLimiteEixoY(false);
     });
 
-    connect(m_ocioso, &QTimer::timeout, this, &TfrmPrincipal::ProcessaOcioso);
     connect(m_descarga, &QTimer::timeout, this, &TfrmPrincipal::DescarregaLog);
 }
 
@@ -164,29 +154,19 @@ void TfrmPrincipal::LigaControles()
 
 void TfrmPrincipal::FormCreate()
 {
-    const RegistroIni registro(Chave);
-    const auto indice = [&registro](const QString &secao, const QString &nome, long long padrao, QComboBox *lista) {
-        const long long i = registro.ReadInteger(secao, nome, padrao);
-        lista->setCurrentIndex(i >= 0 && i < lista->count() ? int(i) : int(padrao));
+    const AjustesJanelaProtocolo a = ajustes_protocolo::LeJanela();
+    const auto indice = [](int i, int padrao, QComboBox *lista) {
+        lista->setCurrentIndex(i >= 0 && i < lista->count() ? i : padrao);
     };
-    indice(Parametros, QStringLiteral("COM"), 0, ui->cpCOM);
-    indice(Paremetros, QStringLiteral("Amostras"), 2, ui->cpAmostras);
-    ui->rbManual->setChecked(registro.ReadBool(Parametros, QStringLiteral("LeituraManual"), true));
-    ui->rbAutomatica->setChecked(registro.ReadBool(Parametros, QStringLiteral("LeituraAuto"), false));
+    const AjustesJanelaProtocolo padrao;
+    indice(a.Com, padrao.Com, ui->cpCOM);
+    indice(a.Amostras, padrao.Amostras, ui->cpAmostras);
+    ui->rbManual->setChecked(a.LeituraManual);
+    ui->rbAutomatica->setChecked(a.LeituraAuto);
 
     CalibracaoCarga &cal = m_aquisicao->Calibracao;
-    cal.Carga = numeros::LeDecimal(registro.ReadString(Calibracao, QStringLiteral("Carga"), QStringLiteral("0"))).value_or(0);
-    cal.CalSeg = int(registro.ReadInteger(Calibracao, QStringLiteral("CalSeg"), 4));
-    cal.CalZero = int(registro.ReadInteger(Calibracao, QStringLiteral("CalZero"), 0));
-    cal.CalPeso = int(registro.ReadInteger(Calibracao, QStringLiteral("CalPeso"), 0));
-    cal.TaxaCalibracao = int(registro.ReadInteger(Calibracao, QStringLiteral("CalibracaoTx"), 150));
-    cal.IndiceCorrecao =
-        numeros::LeDecimal(registro.ReadString(Calibracao, QStringLiteral("IndiceCorrecao"), QStringLiteral("0"))).value_or(0);
-    m_pot.potCarga = int(registro.ReadInteger(Calibracao, QStringLiteral("potCarga"), 90));
-    m_pot.potCalZero = int(registro.ReadInteger(Calibracao, QStringLiteral("potCalZero"), 0));
-    m_pot.potCalPeso = int(registro.ReadInteger(Calibracao, QStringLiteral("potCalPeso"), 0));
-    m_pot.potIndiceCorrecao =
-        numeros::LeDecimal(registro.ReadString(Calibracao, QStringLiteral("potIndiceCorrecao"), QStringLiteral("0"))).value_or(0);
+    cal = ajustes_protocolo::LeCalibracaoCarga();
+    m_pot = ajustes_protocolo::LeCalibracaoPotenciometro();
     ui->cppotCarga->setValue(m_pot.potCarga);
     ui->cpCarga->setText(Decimal3(cal.Carga));
     ui->cpCalSeg->setValue(cal.CalSeg);
@@ -194,23 +174,20 @@ void TfrmPrincipal::FormCreate()
     ui->cpAmcPeso->setText(QString::number(cal.CalPeso));
     ui->cpIndiceCorrecao->setText(Decimal3(cal.IndiceCorrecao));
 
-    ui->cbEixoY->setChecked(registro.ReadBool(Parametros, QStringLiteral("EixoY"), false));
+    ui->cbEixoY->setChecked(a.EixoY);
     emit ui->cbEixoY->toggled(ui->cbEixoY->isChecked());
-    ui->cpEixoYMax->setText(registro.ReadString(Parametros, QStringLiteral("EixoYMax"), {}));
-    ui->cpEixoYMin->setText(registro.ReadString(Parametros, QStringLiteral("EixoYMin"), {}));
-    indice(Parametros, QStringLiteral("encCOM"), 1, ui->cpencCOM);
-    indice(Parametros, QStringLiteral("potCOM"), 2, ui->cppotCOM);
-    ui->cpPosInicial->setValue(int(registro.ReadInteger(Parametros, QStringLiteral("PosInicial"), 90)));
-    indice(Parametros, QStringLiteral("Sentido"), 0, ui->cpSentido);
-    const bool decimais = registro.ReadBool(Parametros, QStringLiteral("rbDecimais"), true);
-    ui->rbDecimais->setChecked(decimais);
-    ui->rbArredondamento->setChecked(!decimais);
+    ui->cpEixoYMax->setText(a.EixoYMax);
+    ui->cpEixoYMin->setText(a.EixoYMin);
+    indice(a.EncCom, padrao.EncCom, ui->cpencCOM);
+    indice(a.PotCom, padrao.PotCom, ui->cppotCOM);
+    ui->cpPosInicial->setValue(a.PosInicial);
+    indice(a.Sentido, padrao.Sentido, ui->cpSentido);
+    ui->rbDecimais->setChecked(a.ComDecimais);
+    ui->rbArredondamento->setChecked(!a.ComDecimais);
     AtualizaFormato();
-    indice(Parametros, QStringLiteral("Decimais"), 1, ui->cpDecimais);
-    indice(Parametros, QStringLiteral("Arredondamento"), 1, ui->cpArredondamento);
-    // The stored format is text anyone can edit: only a number format is taken.
-    const QString formato = registro.ReadString(Parametros, QStringLiteral("StrFmt"), FormatoForcaPadrao);
-    m_formatoForca = FormatoNumerico::Le(formato) ? formato : FormatoForcaPadrao;
+    indice(a.Decimais, padrao.Decimais, ui->cpDecimais);
+    indice(a.Arredondamento, padrao.Arredondamento, ui->cpArredondamento);
+    m_formatoForca = a.FormatoForca;
 
     m_aquisicao->CalibracaoValida = cal.Completa();
     cpAmostrasChange();
@@ -219,22 +196,23 @@ void TfrmPrincipal::FormCreate()
 
 void TfrmPrincipal::FormClose()
 {
-    RegistroIni registro(Chave);
-    registro.WriteInteger(Parametros, QStringLiteral("COM"), ui->cpCOM->currentIndex());
-    registro.WriteInteger(Paremetros, QStringLiteral("Amostras"), ui->cpAmostras->currentIndex());
-    registro.WriteBool(Parametros, QStringLiteral("LeituraManual"), ui->rbManual->isChecked());
-    registro.WriteBool(Parametros, QStringLiteral("LeituraAuto"), ui->rbAutomatica->isChecked());
-    registro.WriteBool(Parametros, QStringLiteral("EixoY"), ui->cbEixoY->isChecked());
-    registro.WriteString(Parametros, QStringLiteral("EixoYMax"), ui->cpEixoYMax->text());
-    registro.WriteString(Parametros, QStringLiteral("EixoYMin"), ui->cpEixoYMin->text());
-    registro.WriteInteger(Parametros, QStringLiteral("encCOM"), ui->cpencCOM->currentIndex());
-    registro.WriteInteger(Parametros, QStringLiteral("potCOM"), ui->cppotCOM->currentIndex());
-    registro.WriteInteger(Parametros, QStringLiteral("PosInicial"), ui->cpPosInicial->value());
-    registro.WriteInteger(Parametros, QStringLiteral("Sentido"), ui->cpSentido->currentIndex());
-    registro.WriteBool(Parametros, QStringLiteral("rbDecimais"), ui->rbDecimais->isChecked());
-    registro.WriteInteger(Parametros, QStringLiteral("Decimais"), ui->cpDecimais->currentIndex());
-    registro.WriteInteger(Parametros, QStringLiteral("Arredondamento"), ui->cpArredondamento->currentIndex());
-    registro.WriteString(Parametros, QStringLiteral("StrFmt"), m_formatoForca);
+    AjustesJanelaProtocolo a;
+    a.Com = ui->cpCOM->currentIndex();
+    a.Amostras = ui->cpAmostras->currentIndex();
+    a.LeituraManual = ui->rbManual->isChecked();
+    a.LeituraAuto = ui->rbAutomatica->isChecked();
+    a.EixoY = ui->cbEixoY->isChecked();
+    a.EixoYMax = ui->cpEixoYMax->text();
+    a.EixoYMin = ui->cpEixoYMin->text();
+    a.EncCom = ui->cpencCOM->currentIndex();
+    a.PotCom = ui->cppotCOM->currentIndex();
+    a.PosInicial = ui->cpPosInicial->value();
+    a.Sentido = ui->cpSentido->currentIndex();
+    a.ComDecimais = ui->rbDecimais->isChecked();
+    a.Decimais = ui->cpDecimais->currentIndex();
+    a.Arredondamento = ui->cpArredondamento->currentIndex();
+    a.FormatoForca = m_formatoForca;
+    ajustes_protocolo::GravaJanela(a);
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent *evento)
@@ -330,25 +308,71 @@ QString TfrmPrincipal::TextoLog()
     return ui->memo->toPlainText();
 }
 
-void TfrmPrincipal::MostraErro() { Loga(LinhasErro(ErroProtocolo, QuadroInterface)); }
+void TfrmPrincipal::Aviso(const QString &titulo, const QString &texto, bool erro)
+{
+    m_mensagens.Caixa(this, titulo, texto, erro ? Icone::Erro : Icone::Informacao, Botoes::Ok);
+}
+
+// ---- the session --------------------------------------------------------------------------
+
+const TBlockSerial *TfrmPrincipal::PortaInterface() const
+{
+    const auto *linha = dynamic_cast<const LinhaPorta *>(m_sessao.Linha());
+    return linha ? &linha->Porta() : nullptr;
+}
+
+void TfrmPrincipal::LigaSessao()
+{
+    SessaoInterface::Observador interface;
+    interface.Registro = [this](const QStringList &linhas) { Loga(linhas); };
+    interface.Aviso = [this](const QString &titulo, const QString &texto, bool erro) { Aviso(titulo, texto, erro); };
+    interface.Iniciada = [this](bool automatica) { InicioConfirmado(automatica); };
+    interface.Amostra = [this](std::int32_t bruto, const LeituraQuadro &quadro) { AmostraTransmitida(bruto, quadro); };
+    interface.FimTransmissao = [this] { FimCorrida(); };
+    interface.InicioMedicao = [this](int total) {
+        ui->pbProgCalibracao->setRange(0, total);
+        ui->pbProgCalibracao->setValue(0);
+    };
+    interface.ProgressoCalibracao = [this](int contadas) { ui->pbProgCalibracao->setValue(contadas); };
+    interface.ZeroMedido = [this](int media) {
+        m_aquisicao->Calibracao.CalZero = media;
+        ui->cpAmsPeso->setText(QString::number(media));
+    };
+    interface.Calibrado = [this](int media, double indice) {
+        CalibracaoCarga &cal = m_aquisicao->Calibracao;
+        cal.CalPeso = media;
+        cal.IndiceCorrecao = indice;
+        cal.TaxaCalibracao = TaxaAmostragem();
+        ui->cpAmcPeso->setText(QString::number(media));
+        ui->cpIndiceCorrecao->setText(Decimal3(indice));
+        m_aquisicao->CalibracaoValida = true;
+    };
+    interface.Concluida = [this] { CalibracaoCargaConcluida(); };
+
+    SessaoInterface::Observador pot;
+    pot.Registro = interface.Registro;
+    pot.Aviso = interface.Aviso;
+    pot.InicioMedicao = interface.InicioMedicao;
+    pot.ProgressoCalibracao = interface.ProgressoCalibracao;
+    pot.Amostra = [this](std::int32_t bruto, const LeituraQuadro &) { PosicaoRecebida(bruto); };
+    pot.ZeroMedido = [this](int media) { m_pot.potCalZero = media; };
+    pot.Calibrado = [this](int media, double indice) {
+        m_pot.potCalPeso = media;
+        m_pot.potIndiceCorrecao = indice;
+    };
+    pot.Concluida = [this] { PosicoesPotenciometro(); };
+    m_sessao.DefineObservador(std::move(interface));
+    m_sessaoPot.DefineObservador(std::move(pot));
+}
 
 // ---- commands -------------------------------------------------------------------------
 
 void TfrmPrincipal::btConectarClick()
 {
-    if (m_porta) {
-        ferramenta::FechaPorta(m_porta);
-        LeituraAtiva = false;
-        StreamInterface = false;
-        m_paradaPedida = false;
-        m_tentativasInicio = 0;
+    if (m_sessao.Conectada()) {
+        m_sessao.Desconecta();
         tmLerManual->stop();
         tmIniciar->stop();
-        if (!CalibrandoPosicao) {
-            FaseZero = FasePeso = false;
-            m_esperaParada = -1;
-            tmParadaCalibracao->stop();
-        }
         HabilitaComandos(false);
         Loga(CabecalhoBloco(QStringLiteral("Desconectado"), SeparadorConexao));
         return;
@@ -360,66 +384,24 @@ void TfrmPrincipal::btConectarClick()
         return;
     }
     const int buffer = int(std::clamp<long long>(numeros::LeInteiro(ui->cpBuffer->text()).value_or(4096), 4096, 1 << 24));
-    if (!ferramenta::AbrePorta(m_porta, ui->cpCOM->currentText(), int(*baud), 8, 'N', 2, false, false, buffer)) {
+    std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(ui->cpCOM->currentText(), int(*baud), 2, buffer);
+    if (!linha) {
         m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(ui->cpCOM->currentText()),
                           Icone::Erro, Botoes::Ok);
         return;
     }
-    while (m_porta->WaitingData() > 0)
-        m_porta->Purge();
+    m_sessao.Conecta(std::move(linha));
     HabilitaComandos(true);
     m_logPendente.clear();
     ui->memo->clear();
     Loga(CabecalhoBloco(QStringLiteral("Conectado"), SeparadorConexao));
 }
 
-void TfrmPrincipal::Envia(const QString &titulo, std::string_view comando)
-{
-    Loga(CabecalhoBloco(titulo) + LinhasEnvio(HexComando(comando)));
-    ferramenta::EnviaComando(m_porta, comando);
-}
-
-bool TfrmPrincipal::Recebe(int tamanho, std::uint16_t timeoutMs, std::uint8_t funcao)
-{
-    if (ferramenta::RecebeQuadro(m_porta, QuadroInterface, tamanho, timeoutMs, funcao, &ErroProtocolo))
-        return true;
-    // A device error reply is longer than most replies asked for: take the
-    // rest of it, so its code and parameter show and nothing of it is left
-    // to spoil the next reply.
-    const int inteiro = TamanhoMoldura + QuadroInterface[PosTamanho];
-    if (!m_porta || QuadroInterface[0] != InicioQuadro || QuadroInterface[PosFuncao] < PrimeiraFuncaoErro
-        || inteiro <= tamanho || inteiro > int(QuadroInterface.size()))
-        return false;
-    m_porta->RecvBufferEx(QuadroInterface.data() + tamanho, inteiro - tamanho, timeoutMs);
-    if (m_porta->LastError() == 0 && QuadroInterface[inteiro - 2] == ChecksumDe(QuadroInterface)
-        && QuadroInterface[inteiro - 1] == FimQuadro)
-        ErroProtocolo = QuadroInterface[PosDados];
-    return false;
-}
-
 void TfrmPrincipal::btIdentificacaoClick()
 {
-    Envia(QStringLiteral("Identificação:"), ComandoIdentificar);
-    const bool ok = Recebe(8, 1000, FuncaoIdentificar);
-    Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
-    if (ok) {
-        Loga(LinhasIdentificacao(QuadroInterface));
+    TQuadroCurto resposta{};
+    if (m_sessao.Identifica(resposta))
         ui->btConfiguracao->setEnabled(true);
-    } else {
-        MostraErro();
-    }
-    Loga(Separador());
-}
-
-bool TfrmPrincipal::EnviaConfiguracao(std::uint8_t modo)
-{
-    TQuadroCurto quadro{};
-    MontaConfiguracao(quadro, std::uint16_t(TaxaAmostragem()), modo);
-    Loga(LinhasEnvio(QuadroHex(quadro)));
-    ferramenta::EnviaQuadro(m_porta, quadro, TamanhoConfiguracao);
-    const bool ok = Recebe(7, 1000, FuncaoConfigurar);
-    Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
-    return ok;
 }
 
 void TfrmPrincipal::btConfiguracaoClick()
@@ -431,16 +413,13 @@ void TfrmPrincipal::btConfiguracaoClick()
     }
     const bool automatica = ui->rbAutomatica->isChecked();
     m_passoAtualizacao = PassoAtualizacaoDe(TaxaAmostragem());
-    Loga(CabecalhoBloco(QStringLiteral("Configuração:"))
-         + QStringList{QStringLiteral("Amostras:") + ui->cpAmostras->currentText(), Separador(),
-                       automatica ? QStringLiteral("Leitura Automatica") : QStringLiteral("Leitura Manual"), Separador()});
-    if (EnviaConfiguracao(ModoDe(automatica, ui->cpZerar->isChecked()))) {
+    const QStringList cabecalho = CabecalhoBloco(QStringLiteral("Configuração:"))
+        + QStringList{QStringLiteral("Amostras:") + ui->cpAmostras->currentText(), Separador(),
+                      automatica ? QStringLiteral("Leitura Automatica") : QStringLiteral("Leitura Manual"), Separador()};
+    if (m_sessao.Configura(cabecalho, TaxaAmostragem(), ModoDe(automatica, ui->cpZerar->isChecked()))) {
         ui->btIniciar->setEnabled(true);
         ui->btIniciar2->setEnabled(true);
-    } else {
-        MostraErro();
     }
-    Loga(Separador());
 }
 
 void TfrmPrincipal::btIniciar2Click()
@@ -452,54 +431,32 @@ void TfrmPrincipal::btIniciar2Click()
 
 void TfrmPrincipal::btIniciarClick()
 {
-    if (!m_porta || m_tentativasInicio > 0 || LeituraAtiva)
+    const EstadoSessao estado = m_sessao.Estado();
+    if (!m_sessao.Conectada() || estado == EstadoSessao::Iniciando || m_sessao.EmCorrida() || m_sessao.Calibrando())
         return;
     if (ui->cbEixoY->isChecked() && !ValidaEixoY())
         return;
-    m_porta->Purge();
-    m_porta->SetDTR(true);
+    m_sessao.PreparaInicio();
     if (ui->cpTpoRegressivo->value() > 0) {
         TfrmTpoRegressivo contagem(std::uint8_t(ui->cpTpoRegressivo->value()), this);
         contagem.setObjectName(QStringLiteral("TfrmTpoRegressivo"));
         contagem.exec();
     }
-    Envia(QStringLiteral("Iniciar:"), ComandoIniciar);
-    if (Recebe(7, 1000, FuncaoIniciar))
-        return ConcluiInicio(0);
-    // The reply is listened for again from the idle handler, so the window
-    // stays usable and "Parar" can give up.
-    m_tentativasInicio = 1;
-    Loga(QStringList{QString::number(m_tentativasInicio), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
+    m_sessao.Inicia(ui->rbAutomatica->isChecked());
+    if (m_sessao.Estado() != EstadoSessao::Iniciando)
+        return;
     ui->btIniciar->setEnabled(false);
     ui->btIniciar2->setEnabled(false);
     ui->btParar->setEnabled(true);
 }
 
-void TfrmPrincipal::EsperaInicio()
+void TfrmPrincipal::InicioConfirmado(bool automatica)
 {
-    if (Recebe(7, 100, FuncaoIniciar))
-        return ConcluiInicio(m_tentativasInicio);
-    ++m_tentativasInicio;
-    Loga(QStringList{QString::number(m_tentativasInicio), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
-    if (m_tentativasInicio > 9999)
-        btPararClick();
-}
-
-void TfrmPrincipal::ConcluiInicio(int tentativas)
-{
-    m_tentativasInicio = 0;
-    if (tentativas > 0)
-        Loga(QStringList{QString(), Separador()});
-    Loga(LinhasRetorno(QuadroHex(QuadroInterface)) + QStringList{Separador()});
-    const bool automatica = ui->rbAutomatica->isChecked();
     PreparaCorrida();
     ui->btIniciar->setEnabled(false);
     ui->btIniciar2->setEnabled(false);
     ui->btCalibrar->setEnabled(false);
-    if (automatica) {
-        StreamInterface = true;
-        LeituraAtiva = true;
-    } else {
+    if (!automatica) {
         ui->btLer->setEnabled(!ui->cpLerManual->isChecked());
         ui->btReler->setEnabled(ui->btLer->isEnabled());
         if (ui->cpLerManual->isChecked())
@@ -508,62 +465,16 @@ void TfrmPrincipal::ConcluiInicio(int tentativas)
     ui->btParar->setEnabled(true);
 }
 
-void TfrmPrincipal::btPararClick()
-{
-    if (LeituraAtiva) {
-        // The interface answers the falling DTR with its stop frame, which the idle handler takes.
-        m_porta->SetDTR(false);
-        if (!m_paradaPedida) {
-            m_paradaPedida = true;
-            m_semQuadro.start();
-        }
-        return;
-    }
-    m_tentativasInicio = 0;
-    Envia(QStringLiteral("Parar:"), ComandoParar);
-    const bool ok = Recebe(7, 1000, FuncaoParar);
-    Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
-    if (!ok) {
-        MostraErro();
-        return Loga(Separador());
-    }
-    ui->btConfiguracao->setEnabled(true);
-    ui->btIniciar->setEnabled(true);
-    ui->btIniciar2->setEnabled(true);
-    ui->btCalibrar->setEnabled(true);
-    ui->btLer->setEnabled(false);
-    ui->btReler->setEnabled(false);
-    ui->btParar->setEnabled(false);
-    tmLerManual->stop();
-    Loga(Separador());
-    FinalizaLeitura();
-    EncoderAtivo = false;
-    if (m_portaEncoder)
-        tmVelmoraStatus->start();
-}
+void TfrmPrincipal::btPararClick() { m_sessao.Para(); }
 
 void TfrmPrincipal::btLerClick()
 {
-    // The reply of a read is not written out: its sample lines follow.
-    Envia(QStringLiteral("Ler \"Manual\":"), ComandoLer);
-    Loga(QStringList{QStringLiteral("Mensagem de retorno:"), QString()});
-    if (Recebe(10, 50, FuncaoLer))
-        AmostrasManuais(false);
-    else
-        MostraErro();
-    Loga(Separador());
+    m_sessao.Le(false, [this](const TQuadroCurto &quadro) { AmostrasManuais(quadro, false); });
 }
 
 void TfrmPrincipal::btRelerClick()
 {
-    Envia(QStringLiteral("Reler:"), ComandoReler);
-    const bool ok = Recebe(10, 50, FuncaoReler);
-    Loga(LinhasRetorno(QuadroHex(QuadroInterface)));
-    if (ok)
-        AmostrasManuais(true);
-    else
-        MostraErro();
-    Loga(Separador());
+    m_sessao.Le(true, [this](const TQuadroCurto &quadro) { AmostrasManuais(quadro, true); });
 }
 
 // ---- the run ---------------------------------------------------------------------------
@@ -587,62 +498,7 @@ void TfrmPrincipal::PreparaCorrida()
             caixa->clear();
         ui->cpTempo->setText(QStringLiteral("00:00"));
     }
-    if (m_posicao.InicioCorrida)
-        m_posicao.InicioCorrida();
-}
-
-void TfrmPrincipal::ProcessaOcioso()
-{
-    if (m_tentativasInicio > 0) {
-        m_ocioso->setInterval(0);
-        return EsperaInicio();
-    }
-    const bool potenciometro = LePotenciometro();
-    const bool transmitindo = LeituraAtiva && StreamInterface && m_porta;
-    const int esperando = transmitindo ? m_porta->WaitingData() : 0;
-    const bool chegou = esperando > 0;
-    // Frames waiting are read one per call with nothing in between but the
-    // window's own events; between frames the handler looks again after a
-    // millisecond instead of spinning.
-    m_ocioso->setInterval(chegou || potenciometro ? 0 : transmitindo || StreamPotenciometro ? 1 : 20);
-    // A stop frame lost on the line would leave the run (or the calibration
-    // measurement) waiting for ever: a second of silence after the DTR drop
-    // ends it as the frame would.
-    if (transmitindo && m_paradaPedida && !chegou && m_semQuadro.elapsed() > 1000) {
-        m_paradaPedida = false;
-        if (!m_aquisicao->CalibracaoValida && m_medicao.Parada)
-            return m_medicao.Parada();
-        return QuadroParada();
-    }
-    if (!chegou)
-        return;
-    m_semQuadro.restart();
-    // Fewer bytes than a sample frame are either a frame still arriving
-    // (the rest follows within a few milliseconds, even through a USB
-    // adapter) or the shorter stop frame, which need not be waited on for long.
-    if (!Recebe(10, esperando >= 10 ? 50 : 20, 0)) {
-        Loga(QStringList{QString(), QuadroHex(QuadroInterface)} + LinhasErro(ErroProtocolo, QuadroInterface));
-        // A frame that does not start and end where it should means the
-        // stream slipped (noise on the line): start again at a frame boundary
-        // instead of misreading every frame that follows.
-        const int fim = PosDados + QuadroInterface[PosTamanho] + 1;
-        if (QuadroInterface[0] != InicioQuadro || fim >= int(QuadroInterface.size()) || QuadroInterface[fim] != FimQuadro)
-            m_porta->Purge();
-        return;
-    }
-    switch (QuadroInterface[PosFuncao]) {
-    case FuncaoLer:
-        if (!m_aquisicao->CalibracaoValida) {
-            if (m_medicao.Amostra)
-                m_medicao.Amostra(std::int32_t(ValorAmostra(QuadroInterface.data())));
-            return;
-        }
-        return AmostraTransmitida();
-    case FuncaoParar:
-        if (!m_aquisicao->CalibracaoValida && m_medicao.Parada)
-            return m_medicao.Parada();
-        return QuadroParada();
-    }
+    InicioCorridaPosicao();
 }
 
 void TfrmPrincipal::MostraForcaAtual(const QString &texto, double forca)
@@ -654,20 +510,21 @@ void TfrmPrincipal::MostraForcaAtual(const QString &texto, double forca)
         ui->cpForcaMin->setText(texto);
 }
 
-void TfrmPrincipal::AmostraTransmitida()
+void TfrmPrincipal::AmostraTransmitida(std::int32_t bruto, const LeituraQuadro &quadro)
 {
+    // Without a calibration nothing of the stream is kept.
+    if (!m_aquisicao->CalibracaoValida)
+        return;
     AquisicaoProtocolo &aq = *m_aquisicao;
-    const auto bruto = std::int32_t(ValorAmostra(QuadroInterface.data()));
     const AquisicaoProtocolo::Destino destino = aq.AmostraTransmitida(bruto);
     const int k = aq.Tabela.NumAmostras;
     if (destino == AquisicaoProtocolo::Destino::AlemDoLimite) {
-        btPararClick();
+        m_sessao.Para();
     } else if (destino == AquisicaoProtocolo::Destino::Descartada && k == 0) {
         // The starting position is taken again as the first kept sample is
         // due, not a few dozen samples earlier, so the first positions of the
         // run do not spread that movement over the first poll's samples.
-        if (m_posicao.Passo)
-            m_posicao.Passo();
+        PassoPosicao();
     } else if (destino == AquisicaoProtocolo::Destino::Guardada) {
         if (k == 1)
             Colore(ui->pnReacao, Qt::green);
@@ -678,10 +535,9 @@ void TfrmPrincipal::AmostraTransmitida()
         MostraForcaAtual(TextoForca(forca, m_formatoForca, PassoArredondamento()), forca);
         if (++aq.ContaEncoder >= m_passoAtualizacao) {
             aq.ContaEncoder = 0;
-            if (m_posicao.Passo)
-                m_posicao.Passo();
+            PassoPosicao();
         }
-        if (ModoPosicao)
+        if (m_sessaoPot.Estado() == EstadoSessao::Transmitindo)
             GuardaPosicao(k);
         if (++aq.ContaGrafico >= m_passoAtualizacao && ui->cbExibirGrafico->isChecked()) {
             AtualizaGrafico();
@@ -689,42 +545,32 @@ void TfrmPrincipal::AmostraTransmitida()
         }
     }
     if (ui->cbExibirAmostras->isChecked()) {
-        QStringList linhas{QString::number(k), QuadroHex(QuadroInterface)};
+        QStringList linhas{QString::number(k), quadro.Hex()};
         if (TabelaAmostras::Existe(k))
             linhas << QStringLiteral("Amostra: ") + QString::number(aq.Tabela[k].Amostra);
         Loga(linhas << QString());
     }
 }
 
-void TfrmPrincipal::QuadroParada()
+void TfrmPrincipal::FimCorrida()
 {
     Colore(ui->pnReacao, Qt::yellow);
-    LeituraAtiva = false;
-    m_paradaPedida = false;
-    // The stop went out as the DTR drop; the log shows it as the stop request.
-    Loga(CabecalhoBloco(QStringLiteral("Parar:")) + LinhasEnvio(HexComando(ComandoParar)));
     for (QPushButton *botao : {ui->btConfiguracao, ui->btIniciar, ui->btIniciar2, ui->btCalibrar})
         botao->setEnabled(true);
     for (QPushButton *botao : {ui->btLer, ui->btReler, ui->btParar})
         botao->setEnabled(false);
     tmLerManual->stop();
-    Loga(Separador());
-    m_porta->Purge();
-    m_porta->Purge();
-    m_porta->SetDTR(true);
     FinalizaLeitura();
-    EncoderAtivo = false;
-    if (m_portaEncoder)
-        tmVelmoraStatus->start();
+    FimCorridaPosicao();
 }
 
-void TfrmPrincipal::AmostrasManuais(bool releitura)
+void TfrmPrincipal::AmostrasManuais(const TQuadroCurto &quadro, bool releitura)
 {
     AquisicaoProtocolo &aq = *m_aquisicao;
-    const int dados = QuadroInterface[PosTamanho];
+    const int dados = quadro[PosTamanho];
     Loga(QStringLiteral("Amostras no Pacote: ") + QString::number(dados / 3));
-    for (int i = 0; i < dados / 3 && PosDados + 3 * i + 2 < int(QuadroInterface.size()); ++i) {
-        const auto bruto = std::int32_t(ValorAmostra(QuadroInterface.data() + 3 * i));
+    for (int i = 0; i < dados / 3 && PosDados + 3 * i + 2 < int(quadro.size()); ++i) {
+        const auto bruto = std::int32_t(ValorAmostra(quadro.data() + 3 * i));
         if (aq.CalibracaoValida) {
             const bool gravada = releitura ? aq.AmostraRelida(bruto) : aq.AmostraLida(bruto);
             if (gravada && !releitura) {
@@ -748,8 +594,8 @@ void TfrmPrincipal::AmostrasManuais(bool releitura)
 void TfrmPrincipal::FinalizaLeitura()
 {
     AquisicaoProtocolo &aq = *m_aquisicao;
-    if (aq.Tabela.NumAmostras > 0 && m_posicao.FimCorrida)
-        m_posicao.FimCorrida();
+    if (aq.Tabela.NumAmostras > 0)
+        PreenchePosicoesCorrida();
     if (const std::optional<AquisicaoProtocolo::Medias> medias = aq.Finaliza()) {
         const int n = aq.Tabela.NumAmostras;
         m_tabelaTmp->Preenche(aq.Tabela, n);

@@ -2,6 +2,7 @@
 // simulator program on the simulated port COM1 (and, for replies the
 // simulator never gives, a scripted device).
 
+#include "AjustesProtocolo.h"
 #include "Auxiliares.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
@@ -139,6 +140,8 @@ private slots:
     void aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBeforeTheStart();
     void noiseOnTheLineDoesNotLoseTheRestOfTheRun();
     void aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence();
+    void deviceErrorRepliesInTheStreamLoseOnlyTheFramesTheyReplace();
+    void aRunWithoutCalibrationStillStops();
     void settingsAreReadAtCreationAndWrittenAtClose();
     void encoderCountersMoveThePositionFromTheStartInTheChosenDirection_data();
     void encoderCountersMoveThePositionFromTheStartInTheChosenDirection();
@@ -150,6 +153,7 @@ private slots:
     void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled_data();
     void aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIsCancelled();
     void calibratingThePotentiometerMakesItStreamPositionsIntoTheRun();
+    void aFailedPotentiometerCalibrationLeavesTheLoadCellsRunsKept();
     void anInvalidFixedForceLimitStopsTheStart_data();
     void anInvalidFixedForceLimitStopsTheStart();
     void theLivePlotDrawsTheForceCurveWithinRoundLimits();
@@ -187,7 +191,7 @@ void TesteJanelaProtocolo::Prepara(const Ajustes &ajustes)
     qputenv("VYRAX_CONFIG_DIR", m_pasta->path().toUtf8());
     qputenv("VYRAX_PORTAS_DIR", m_pasta->filePath(QStringLiteral("portas")).toUtf8());
     qputenv("VYRAX_DADOS", m_pasta->filePath(QStringLiteral("dados")).toUtf8());
-    RegistroIni registro(TfrmPrincipal::Chave);
+    RegistroIni registro(ajustes_protocolo::Chave);
     const Ajustes calibracao{{"Calibracao", "CalZero", "500000"},
                              {"Calibracao", "CalPeso", "550000"},
                              {"Calibracao", "IndiceCorrecao", "5000"},
@@ -261,10 +265,10 @@ void TesteJanelaProtocolo::CorridaAutomatica(int taxa, int amostras)
     Conecta();
     Configura(taxa, true);
     Inicia();
-    QVERIFY(m_janela->LeituraAtiva);
+    QVERIFY(m_janela->Sessao().EmCorrida());
     QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= amostras, 10000);
     Clica("btParar");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 5000);
 }
 
 void TesteJanelaProtocolo::cleanup()
@@ -416,7 +420,7 @@ void TesteJanelaProtocolo::aStopLimitOfTenSecondsAt200HzKeeps2000Rows()
     QCOMPARE(Controle<QSpinBox>("cpPararSec")->maximum(), 720);
     Controle<QSpinBox>("cpPararSec")->setValue(10);
     Inicia();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 20000);
     QCOMPARE(m_janela->Aquisicao().Tabela.NumAmostras, 2000);
     QCOMPARE(m_janela->Resultados().Linhas(), 2000);
     QCOMPARE(m_janela->Resultados().Linha(1999).Seq, 2000);
@@ -516,7 +520,7 @@ void TesteJanelaProtocolo::aStartWithoutAnswerKeepsTheWindowResponsiveAndStopGiv
     QVERIFY(m_janela->TextoLog().contains(QStringLiteral("ERRO: 01 - Erro de Timeout")));
     QVERIFY(m_simulador->Comanda(QStringLiteral("liga")));
     Clica("btParar");
-    QVERIFY(!m_janela->LeituraAtiva);
+    QVERIFY(!m_janela->Sessao().EmCorrida());
     QVERIFY2(Controle<QPushButton>("btIniciar")->isEnabled(), qPrintable(m_janela->TextoLog().right(400)));
     const qsizetype tamanho = m_janela->TextoLog().size();
     QTest::qWait(300);
@@ -550,14 +554,14 @@ void TesteJanelaProtocolo::aDelayedStartWaitsThreeSecondsAndTheCountdownRunsBefo
     olha.start(10);
     relogio.start();
     Clica("btIniciar2");
-    QTRY_VERIFY_WITH_TIMEOUT(m_janela->LeituraAtiva, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->Sessao().EmCorrida(), 8000);
     QCOMPARE(contagem, QStringLiteral("TfrmTpoRegressivo Iniciar..."));
     QVERIFY2(mostrada >= 2900, qPrintable(QString::number(mostrada)));
     QVERIFY(!inicioAntes);
     QVERIFY(relogio.elapsed() >= 3900);
     QTRY_VERIFY(Fio().contains(QStringLiteral("RX 0a c0 d0 03 00 6d 0f")));
     Clica("btParar");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 5000);
 }
 
 void TesteJanelaProtocolo::noiseOnTheLineDoesNotLoseTheRestOfTheRun()
@@ -588,11 +592,48 @@ void TesteJanelaProtocolo::aRunWhoseStopFrameIsLostEndsAfterASecondOfSilence()
     QVERIFY(m_simulador->Comanda(QStringLiteral("perda 1"))); // nothing more reaches the tool
     Clica("btParar");
     QTest::qWait(500);
-    QVERIFY(m_janela->LeituraAtiva);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 3000);
+    QVERIFY(m_janela->Sessao().EmCorrida());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 3000);
     QCOMPARE(m_janela->Resultados().Linhas(), m_janela->Aquisicao().Tabela.NumAmostras);
     QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
     QVERIFY(m_janela->PortaInterface()->DTR());
+}
+
+void TesteJanelaProtocolo::deviceErrorRepliesInTheStreamLoseOnlyTheFramesTheyReplace()
+{
+    Prepara();
+    Simulador({QStringLiteral("--perfil"), QStringLiteral("sequencia"), QStringLiteral("--erro-fluxo"), QStringLiteral("20")});
+    CorridaAutomatica(300, 300);
+    const TabelaAmostras &tabela = m_janela->Aquisicao().Tabela;
+    // An error reply is shorter than a sample frame: the frame behind it is
+    // read whole, so each reply costs the one frame it stands for.
+    int lacunas = 0;
+    for (int k = 1; k < tabela.NumAmostras; ++k) {
+        const int passo = tabela[k + 1].Amostra - tabela[k].Amostra;
+        QVERIFY2(passo == 1 || passo == 2, qPrintable(QStringLiteral("%1: %2").arg(k).arg(passo)));
+        lacunas += passo - 1;
+    }
+    QVERIFY(lacunas >= tabela.NumAmostras / 25);
+    QVERIFY(m_janela->TextoLog().contains(QStringLiteral("ERRO: 04 - Falha no Dispositivo")));
+    QVERIFY(m_janela->Sessao().Contagem().ErrosDispositivo >= lacunas);
+}
+
+void TesteJanelaProtocolo::aRunWithoutCalibrationStillStops()
+{
+    // Nothing of the stream is kept without a calibration, but "Parar" ends it.
+    Prepara({{"Calibracao", "CalZero", "0"}, {"Calibracao", "CalPeso", "0"}});
+    Simulador({});
+    QVERIFY(!m_janela->Aquisicao().CalibracaoValida);
+    Conecta();
+    Configura(150, true);
+    Inicia();
+    QVERIFY(m_janela->Sessao().EmCorrida());
+    QTest::qWait(300);
+    Clica("btParar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 3000);
+    QCOMPARE(m_janela->Resultados().Linhas(), 0);
+    QVERIFY(Controle<QPushButton>("btIniciar")->isEnabled());
+    QVERIFY(!Controle<QPushButton>("btParar")->isEnabled());
 }
 
 void TesteJanelaProtocolo::settingsAreReadAtCreationAndWrittenAtClose()
@@ -618,7 +659,7 @@ void TesteJanelaProtocolo::settingsAreReadAtCreationAndWrittenAtClose()
     Controle<QComboBox>("cpDecimais")->setCurrentIndex(3);
     Controle<QComboBox>("cpAmostras")->setCurrentIndex(0);
     m_janela->close();
-    const RegistroIni registro(TfrmPrincipal::Chave);
+    const RegistroIni registro(ajustes_protocolo::Chave);
     QCOMPARE(registro.ReadString("Parametros", "StrFmt", {}), QStringLiteral("%10.3f"));
     QCOMPARE(registro.ReadString("Paremetros", "Amostras", {}), QStringLiteral("0"));
     QCOMPARE(registro.ReadString("Parametros", "LeituraAuto", {}), QStringLiteral("1"));
@@ -764,7 +805,7 @@ void TesteJanelaProtocolo::calibratingTheLoadCellTakesSixHundredSamplesPerStepAn
                           "Calibração com peso foi realizada com sucesso !"}));
     {
         // "Salvar Auto?" wrote the calibration.
-        const RegistroIni registro(TfrmPrincipal::Chave);
+        const RegistroIni registro(ajustes_protocolo::Chave);
         QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("CalZero"), {}), QStringLiteral("100000"));
         QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("CalPeso"), {}), QStringLiteral("150000"));
         QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("IndiceCorrecao"), {}), QStringLiteral("5000,000"));
@@ -780,7 +821,7 @@ void TesteJanelaProtocolo::calibratingTheLoadCellTakesSixHundredSamplesPerStepAn
     Inicia();
     QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().Tabela.NumAmostras >= 10, 5000);
     Clica("btParar");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->LeituraAtiva, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Sessao().EmCorrida(), 5000);
     QCOMPARE(Texto("cpAmostra"), QStringLiteral("125000"));
     QCOMPARE(Texto("cpForcaMedia"), QStringLiteral("5,0"));
 }
@@ -850,13 +891,13 @@ void TesteJanelaProtocolo::calibratingThePotentiometerMakesItStreamPositionsInto
             QVERIFY(pot->Comanda(QStringLiteral("constante 90")));
     };
     Clica("btpotCalibrar");
-    QTRY_VERIFY_WITH_TIMEOUT(m_janela->ModoPosicao, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_janela->SessaoPotenciometro().Estado() == EstadoSessao::Transmitindo, 10000);
     QCOMPARE(m_janela->Potenciometro().potCalZero, 100000);
     QCOMPARE(m_janela->Potenciometro().potCalPeso, 190000);
     QCOMPARE(m_janela->Potenciometro().potIndiceCorrecao, 1000.0);
     QCOMPARE(m_mensagens->TextosDasCaixas().constLast(), QStringLiteral("Calibração Posição 90 foi realizada com sucesso !"));
     {
-        const RegistroIni registro(TfrmPrincipal::Chave);
+        const RegistroIni registro(ajustes_protocolo::Chave);
         QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("potIndiceCorrecao"), {}), QStringLiteral("1000"));
         QCOMPARE(registro.ReadString(QStringLiteral("Calibracao"), QStringLiteral("potCalZero"), {}), QStringLiteral("100000"));
     }
@@ -869,6 +910,24 @@ void TesteJanelaProtocolo::calibratingThePotentiometerMakesItStreamPositionsInto
     const TabelaAmostras &t = m_janela->Aquisicao().Tabela;
     QCOMPARE(t[t.NumAmostras].Posicao, 45.0);
     QCOMPARE(t[t.NumAmostras / 2].Posicao, 45.0);
+}
+
+void TesteJanelaProtocolo::aFailedPotentiometerCalibrationLeavesTheLoadCellsRunsKept()
+{
+    Prepara();
+    Simulador({});
+    const auto pot = Sensor(QStringLiteral("COM3"), {"--dispositivo", "potenciometro"});
+    QVERIFY(pot);
+    Controle<QComboBox>("cppotCOM")->setCurrentIndex(2);
+    Clica("btpotConectar");
+    Controle<QSpinBox>("cppotCarga")->setValue(0);
+    Clica("btpotCalibrar");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_janela->Calibrando(), 5000);
+    QCOMPARE(m_mensagens->TextosDasCaixas(), QStringList{"Posição deve ser maior que 0 (zero)!"});
+    // The load cell's calibration was never touched: its runs are kept.
+    QVERIFY(m_janela->Aquisicao().CalibracaoValida);
+    CorridaAutomatica(150, 20);
+    QVERIFY(m_janela->Resultados().Linhas() >= 20);
 }
 
 void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart_data()
@@ -895,7 +954,7 @@ void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart()
     Clica("btIniciar");
     QCOMPARE(m_mensagens->TextosDasCaixas().constLast(), mensagem);
     QCOMPARE(m_mensagens->Exibidas().constLast().titulo, QStringLiteral("Eixo Y"));
-    QVERIFY(!m_janela->LeituraAtiva);
+    QVERIFY(!m_janela->Sessao().EmCorrida());
     QVERIFY(!Controle<QPushButton>("btParar")->isEnabled());
     QVERIFY(!Fio().contains(QStringLiteral("RX 0a c0 d0 03")));
 }
