@@ -35,11 +35,6 @@ int IndiceEsquema(Esquema e)
     return 0;
 }
 
-bool DoisSentidos(Esquema e)
-{
-    return e == Esquema::E1 || e == Esquema::E2 || e == Esquema::E5i;
-}
-
 } // namespace
 
 MotorAvaliacao::MotorAvaliacao(PainelAvaliacao &painel, ControleLeitura &leitura)
@@ -248,7 +243,7 @@ void MotorAvaliacao::Escrituracao(int n, RegistroAmostra &r)
     if (!p) {
         if (!e5i)
             ++m_contracao.NumeroContracao;
-    } else if (DoisSentidos(m_cfg.esquema)) {
+    } else if (m_cfg.esquema.DuasDirecoes()) {
         if (!m_cfg.Intermitente) {
             if (r.Pulso != p->Pulso)
                 ++m_contracao.NumeroContracao;

@@ -123,8 +123,7 @@ void MotorAvaliacao::AbrePausa(const RegistroAmostra &r)
     m_ultimoL133 = &m_aguardando;
     m_painel.MostraContracao(m_aguardando);
     const Esquema e = m_cfg.esquema;
-    const bool doisSentidos = e == Esquema::E1 || e == Esquema::E2 || e == Esquema::E5i;
-    m_painel.ColoreUltimoPonto(doisSentidos ? Cor::Vermelho : Cor::Verde);
+    m_painel.ColoreUltimoPonto(e.DuasDirecoes() ? Cor::Vermelho : Cor::Verde);
 
     DadosJanela d;
     d.tipo = DadosJanela::Tipo::Intervalo;

@@ -86,7 +86,7 @@ void AvaliacaoPrincipal::Demonstracao(bool intermitente)
     RegistroIni registro(ChaveVyrax);
     QString teste = intermitente ? QStringLiteral("TI") : QStringLiteral("TC");
     // The intercalated one-contraction scheme has no rests between cycles.
-    if (intermitente && registro.ReadString(SecaoDados, QStringLiteral("Esquema"), {}) == QLatin1String("4i"))
+    if (intermitente && Esquema::DoTexto(registro.ReadString(SecaoDados, QStringLiteral("Esquema"), {})) == Esquema::E4i)
         teste = QStringLiteral("TC");
     registro.WriteString(SecaoDados, QStringLiteral("Demo"), QStringLiteral("Demo1"));
     registro.WriteString(SecaoDados, QStringLiteral("STeste"), teste);
