@@ -25,10 +25,10 @@ struct Grupo {
 
 } // namespace
 
-std::vector<LinhaDeficit> AnalisaDeficit(const QString &esquema, int repeticoes, const QString &agonista,
+std::vector<LinhaDeficit> AnalisaDeficit(Esquema esquema, int repeticoes, const QString &agonista,
                                          const QString &antagonista, const std::vector<RepeticaoDeficit> &linhas)
 {
-    if (esquema != QLatin1String("1") && esquema != QLatin1String("5i"))
+    if (!esquema.DuasDirecoes() || !esquema.Bilateral())
         return {};
     // Without repetitions per group there is nothing to average.
     if (repeticoes <= 0 || linhas.size() < 24)

@@ -10,6 +10,8 @@
 // no value: it is left empty (std::nullopt, null in the table) rather than
 // stored as 0, which would read as a real ratio or as "no fatigue".
 
+#include "Esquema.h"
+
 #include <QString>
 
 #include <optional>
@@ -45,7 +47,7 @@ struct LinhaDeficit {
 // The rows to write, none when the evaluation has no summary. repeticoes is
 // the "NumeroRepeticao" setting; agonista and antagonista the starting and
 // the opposite contraction of the test.
-std::vector<LinhaDeficit> AnalisaDeficit(const QString &esquema, int repeticoes, const QString &agonista,
+std::vector<LinhaDeficit> AnalisaDeficit(Esquema esquema, int repeticoes, const QString &agonista,
                                          const QString &antagonista, const std::vector<RepeticaoDeficit> &linhas);
 
 // Appends the rows to TBdeficit within the save (the N·m figures are the kgf

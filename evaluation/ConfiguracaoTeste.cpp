@@ -26,20 +26,6 @@ struct Leitor {
 
 } // namespace
 
-QString TextoEsquema(Esquema esquema)
-{
-    switch (esquema) {
-    case Esquema::E1: return QStringLiteral("1");
-    case Esquema::E2: return QStringLiteral("2");
-    case Esquema::E4s: return QStringLiteral("4s");
-    case Esquema::E4i: return QStringLiteral("4i");
-    case Esquema::E5s: return QStringLiteral("5s");
-    case Esquema::E5i: return QStringLiteral("5i");
-    case Esquema::Nenhum: break;
-    }
-    return {};
-}
-
 Esquema DerivaEsquema(const NomesEsquema &n)
 {
     const bool il = !n.IniciaLateral.isEmpty();
@@ -118,9 +104,10 @@ ConfiguracaoTeste CarregaConfiguracao(const AjustesVyrax &ajustes, const NomesCo
     c.Transdutor = ler.texto(ajuste::Transdutor, QString());
     c.AnguloForca = ler.texto(ajuste::AnguloForca, QStringLiteral("0"));
     c.SobreL = ler.inteiro(ajuste::SobreL);
-    const QString esquemaAnterior = ler.texto(ajuste::Esquema, QString());
-    if ((esquemaAnterior == QLatin1String("5s") && c.Intermitente)
-        || QStringList{"1", "2", "4s", "4i", "5i"}.contains(esquemaAnterior))
+    // One curve fewer per chart, unless the last scheme had a single group
+    // of contractions run without rests.
+    const Esquema esquemaAnterior = Esquema::DoTexto(ler.texto(ajuste::Esquema, QString()));
+    if (esquemaAnterior.Grupos() > 1 || (esquemaAnterior == Esquema::E5s && c.Intermitente))
         c.SobreL -= 1;
 
     // Only the first look at "LSequencial" defaults to 1.

@@ -3,15 +3,12 @@
 // they decide. Changing the settings during a test has no effect until the
 // next start.
 
+#include "Esquema.h"
+
 #include <QString>
 #include <QStringList>
 
 class AjustesVyrax;
-
-enum class Esquema { Nenhum, E1, E2, E4s, E4i, E5s, E5i };
-
-// "1", "2", "4s", "4i", "5s", "5i"; empty for Nenhum.
-QString TextoEsquema(Esquema esquema);
 
 struct ConfiguracaoTeste {
     QString Demo = QStringLiteral("Demo0");

@@ -15,10 +15,10 @@ void MotorAvaliacao::EsperaEInicio(int n, RegistroAmostra &r)
         m_painel.AjustaLedSensor(cor);
     };
 
-    if (!m_aguardandoContracao) {
+    if (!m_det.AguardandoContracao) {
         if (f >= inicia || f <= -inicia) {
-            m_sentido = SinalReferencia();
-            m_testeIniciado = true;
+            m_det.Sentido = SinalReferencia();
+            m_det.TesteIniciado = true;
             led(CorLed::Verde);
         }
         return;
@@ -31,35 +31,35 @@ void MotorAvaliacao::EsperaEInicio(int n, RegistroAmostra &r)
     case Esquema::E2:
     case Esquema::E4s:
         dispara = n > 0 && sinal == SinalReferencia()
-                  && ((f >= inicia && !m_sinalInvertido) || (f <= -inicia && m_sinalInvertido));
+                  && ((f >= inicia && !m_det.SinalInvertido) || (f <= -inicia && m_det.SinalInvertido));
         if (!dispara && m_cfg.esquema != Esquema::E4s)
-            m_testeIniciado = false;
+            m_det.TesteIniciado = false;
         break;
     case Esquema::E5i:
-        dispara = (f >= inicia && sinal == 'P' && m_sentido == 'P') || (f <= -inicia && sinal == 'N' && m_sentido == 'N');
+        dispara = (f >= inicia && sinal == 'P' && m_det.Sentido == 'P') || (f <= -inicia && sinal == 'N' && m_det.Sentido == 'N');
         break;
     case Esquema::E1:
-        dispara = sinal == m_sentido && (f >= inicia || f <= -inicia);
+        dispara = sinal == m_det.Sentido && (f >= inicia || f <= -inicia);
         break;
     case Esquema::E4i:
         if (n > 0) {
             const char anterior = m_amostras[n - 1].Pulso;
-            dispara = (sinal == m_sentido && anterior == sinal && f >= inicia)
+            dispara = (sinal == m_det.Sentido && anterior == sinal && f >= inicia)
                       || (sinal == 'N' && anterior == 'N' && f <= -inicia);
         }
         break;
     case Esquema::Nenhum: break;
     }
     if (dispara) {
-        m_testeIniciado = true;
-        m_aguardandoContracao = false;
+        m_det.TesteIniciado = true;
+        m_det.AguardandoContracao = false;
     }
     // Second side of "4s": an effort in the direction runs the test but
     // leaves the waiting state set.
-    if (m_cfg.esquema == Esquema::E4s && !m_primeiroLado
-        && ((m_sentido == 'P' && f > inicia) || (m_sentido == 'N' && f < -inicia))) {
-        m_testeIniciado = true;
-        m_aguardandoContracao = true;
+    if (m_cfg.esquema == Esquema::E4s && !m_seq.PrimeiroLado
+        && ((m_det.Sentido == 'P' && f > inicia) || (m_det.Sentido == 'N' && f < -inicia))) {
+        m_det.TesteIniciado = true;
+        m_det.AguardandoContracao = true;
     }
 }
 
@@ -68,11 +68,11 @@ void MotorAvaliacao::EsperaEInicio(int n, RegistroAmostra &r)
 void MotorAvaliacao::RamoDoisSentidos(int n, RegistroAmostra &r)
 {
     const Esquema e = m_cfg.esquema;
-    const QString &lado = e == Esquema::E1   ? (m_ladoContrario ? m_cfg.LateralContraria : m_cfg.IniciaLateral)
+    const QString &lado = e == Esquema::E1   ? (m_seq.LadoContrario ? m_cfg.LateralContraria : m_cfg.IniciaLateral)
                           : e == Esquema::E2 ? m_cfg.IniciaLateral
                                              : LadoAtual5i();
     Copia(r.Lateral, lado);
-    const bool textoInicial = r.Pulso == m_sentido && (e != Esquema::E1 || r.KGF != 0);
+    const bool textoInicial = r.Pulso == m_det.Sentido && (e != Esquema::E1 || r.KGF != 0);
     const QString &texto = textoInicial ? m_cfg.IniciaContracao : m_cfg.ContracaoContraria;
     Copia(r.Contracao_Texto, texto);
     MostraL133(TextoL133(texto, lado));
@@ -83,65 +83,65 @@ void MotorAvaliacao::RamoDoisSentidos(int n, RegistroAmostra &r)
     if (r.Pulso == SinalReferencia()) {
         if (!CicloInicial(n, r))
             return;
-        if (MudouSinal(n, r) && !m_nInvalido) { // (a)
-            m_nInvalido = true;
-            m_ativaP = false;
-            m_ativaN = false;
+        if (MudouSinal(n, r) && !m_det.NInvalido) { // (a)
+            m_det.NInvalido = true;
+            m_det.AtivaP = false;
+            m_det.AtivaN = false;
         }
-        if (r.KGF >= inicia && !m_pInvalido) { // (b)
-            m_positivo = 1;
-            m_nInvalido = false;
-            m_ativaN = true;
+        if (r.KGF >= inicia && !m_det.PInvalido) { // (b)
+            m_det.Positivo = 1;
+            m_det.NInvalido = false;
+            m_det.AtivaN = true;
         }
-        if (!m_ativaP && r.KGF <= inicia) // (c)
-            m_pInvalido = true;
-        r.Intervalo = (m_pInvalido || m_positivo == 0) ? anterior + 1 : 0; // (d)
-        if (r.KGF >= inicia && m_positivo == 0 && m_negativo == 0 && m_pInvalido && m_nInvalido) { // (e)
-            m_positivo = 1;
-            m_nInvalido = false;
-            m_ativaN = true;
+        if (!m_det.AtivaP && r.KGF <= inicia) // (c)
+            m_det.PInvalido = true;
+        r.Intervalo = (m_det.PInvalido || m_det.Positivo == 0) ? anterior + 1 : 0; // (d)
+        if (r.KGF >= inicia && m_det.Positivo == 0 && m_det.Negativo == 0 && m_det.PInvalido && m_det.NInvalido) { // (e)
+            m_det.Positivo = 1;
+            m_det.NInvalido = false;
+            m_det.AtivaN = true;
         }
-        if (m_positivo == 1 && m_negativo == 0 && m_pInvalido && !m_nInvalido) { // (f)
+        if (m_det.Positivo == 1 && m_det.Negativo == 0 && m_det.PInvalido && !m_det.NInvalido) { // (f)
             r.Intervalo = 0;
-            m_ativaN = true;
+            m_det.AtivaN = true;
         }
         return;
     }
 
     if (e == Esquema::E5i && MudouSinal(n, r) && anterior == 0)
-        --m_totalContracoes;
-    if (MudouSinal(n, r) && m_ativaP) { // (g)
-        m_pInvalido = true;
-        m_ativaP = false;
+        --m_seq.TotalContracoes;
+    if (MudouSinal(n, r) && m_det.AtivaP) { // (g)
+        m_det.PInvalido = true;
+        m_det.AtivaP = false;
     }
-    if (r.KGF <= -inicia && !m_nInvalido) { // (h)
-        m_positivo = 0;
-        m_negativo = 1;
-        m_ativaP = true;
-        m_ativaN = false;
+    if (r.KGF <= -inicia && !m_det.NInvalido) { // (h)
+        m_det.Positivo = 0;
+        m_det.Negativo = 1;
+        m_det.AtivaP = true;
+        m_det.AtivaN = false;
     }
-    if (r.KGF <= -inicia && m_negativo == 1 && m_positivo == 0) { // (i)
+    if (r.KGF <= -inicia && m_det.Negativo == 1 && m_det.Positivo == 0) { // (i)
         r.Intervalo = 0;
-        m_pInvalido = false;
-        m_nInvalido = true;
-        m_negativo = 0;
-        m_ativaP = true;
+        m_det.PInvalido = false;
+        m_det.NInvalido = true;
+        m_det.Negativo = 0;
+        m_det.AtivaP = true;
     } else {
-        if (m_pInvalido)
+        if (m_det.PInvalido)
             r.Intervalo = anterior + 1;
-        if (m_negativo == 1 || !m_pInvalido) {
-            m_negativo = 0;
+        if (m_det.Negativo == 1 || !m_det.PInvalido) {
+            m_det.Negativo = 0;
             r.Intervalo = 0;
         }
     }
-    if (r.KGF <= -inicia && m_positivo == 1 && m_negativo == 0 && m_pInvalido && m_nInvalido) { // (j)
-        m_positivo = 0;
-        m_negativo = 0;
-        m_ativaP = false;
-        m_nInvalido = true;
-        m_pInvalido = false;
+    if (r.KGF <= -inicia && m_det.Positivo == 1 && m_det.Negativo == 0 && m_det.PInvalido && m_det.NInvalido) { // (j)
+        m_det.Positivo = 0;
+        m_det.Negativo = 0;
+        m_det.AtivaP = false;
+        m_det.NInvalido = true;
+        m_det.PInvalido = false;
         r.Intervalo = 0;
-        m_ativaN = true;
+        m_det.AtivaN = true;
     }
     FimDeCicloContrario(n, r);
 }
@@ -156,36 +156,36 @@ bool MotorAvaliacao::CicloInicial(int n, RegistroAmostra &r)
     const int reps = m_cfg.NumeroRepeticao;
     switch (m_cfg.esquema) {
     case Esquema::E1:
-        MudaCiclos(m_contadorCiclos + 1);
-        if (m_contadorCiclos == reps + 1) {
-            m_ladoCompleto = true;
+        MudaCiclos(m_seq.ContadorCiclos + 1);
+        if (m_seq.ContadorCiclos == reps + 1) {
+            m_seq.LadoCompleto = true;
             Mascara(r);
         } else if (m_cfg.Intermitente) {
-            m_pedidoPausa = true;
+            m_seq.PedidoPausa = true;
             r.KGF = 0;
             r.Contracao_Texto = p.Contracao_Texto;
         }
         return true;
     case Esquema::E2:
-        if (!m_cfg.Intermitente || p.KGF == 0 || m_fimTeste) {
-            MudaCiclos(m_contadorCiclos + 1);
+        if (!m_cfg.Intermitente || p.KGF == 0 || m_seq.FimTeste) {
+            MudaCiclos(m_seq.ContadorCiclos + 1);
         } else {
             Mascara(r);
             r.Contracao_Texto = p.Contracao_Texto;
-            m_pedidoPausa = true;
-            if (m_contadorCiclos == reps)
-                MudaCiclos(m_contadorCiclos + 1);
+            m_seq.PedidoPausa = true;
+            if (m_seq.ContadorCiclos == reps)
+                MudaCiclos(m_seq.ContadorCiclos + 1);
         }
-        if (m_contadorCiclos == reps + 1) {
+        if (m_seq.ContadorCiclos == reps + 1) {
             Mascara(r);
-            m_pedidoPausa = false;
+            m_seq.PedidoPausa = false;
             return false;
         }
         return true;
     case Esquema::E5i:
-        --m_totalContracoes;
+        --m_seq.TotalContracoes;
         Mascara(r);
-        m_trocaLado = true;
+        m_seq.TrocaLado = true;
         return true;
     default: return true;
     }
@@ -204,37 +204,37 @@ void MotorAvaliacao::FimDeCicloContrario(int n, RegistroAmostra &r)
     case Esquema::E1:
         if (n == 0)
             return;
-        if (m_contadorCiclos == reps) {
+        if (m_seq.ContadorCiclos == reps) {
             Mascara(r);
-            if (m_ladoContrario) {
+            if (m_seq.LadoContrario) {
                 if (SinalReferencia() == 'P')
                     r.Contracao_Texto = *textoAnterior;
-                m_fimTeste = true;
+                m_seq.FimTeste = true;
             } else {
-                m_ladoCompleto = true;
+                m_seq.LadoCompleto = true;
             }
         } else if (m_cfg.Intermitente) {
             Mascara(r);
             r.Contracao_Texto = *textoAnterior;
-            m_pedidoPausa = true;
+            m_seq.PedidoPausa = true;
         }
         return;
     case Esquema::E2:
-        if (m_contadorCiclos == reps) {
+        if (m_seq.ContadorCiclos == reps) {
             Mascara(r);
-            m_fimTeste = true;
-        } else if (m_cfg.Intermitente && !m_fimTeste) {
+            m_seq.FimTeste = true;
+        } else if (m_cfg.Intermitente && !m_seq.FimTeste) {
             Mascara(r);
             r.Contracao_Texto = *textoAnterior;
-            m_pedidoPausa = true;
+            m_seq.PedidoPausa = true;
         }
         return;
     case Esquema::E5i:
         if (n == 0)
             return;
-        --m_totalContracoes;
+        --m_seq.TotalContracoes;
         Mascara(r);
-        m_trocaLado = true;
+        m_seq.TrocaLado = true;
         return;
     default: return;
     }
@@ -244,9 +244,9 @@ void MotorAvaliacao::FimDeCicloContrario(int n, RegistroAmostra &r)
 
 void MotorAvaliacao::Ramo4s(int n, RegistroAmostra &r)
 {
-    const QString &lado = m_primeiroLado ? m_cfg.IniciaLateral : m_cfg.LateralContraria;
+    const QString &lado = m_seq.PrimeiroLado ? m_cfg.IniciaLateral : m_cfg.LateralContraria;
     Copia(r.Lateral, lado);
-    if (r.Pulso == m_sentido) {
+    if (r.Pulso == m_det.Sentido) {
         r.Intervalo = 0;
         Copia(r.Contracao_Texto, m_cfg.IniciaContracao);
         MostraL133(TextoL133(m_cfg.IniciaContracao, lado));
@@ -258,18 +258,18 @@ void MotorAvaliacao::Ramo4s(int n, RegistroAmostra &r)
 
     if (r.Pulso == SinalReferencia()) {
         if (r.KGF >= m_cfg.Inicia)
-            m_emContracao = true;
-        if (n > 0 && m_emContracao && r.KGF <= m_cfg.MCiclo) {
-            m_emContracao = false;
+            m_det.EmContracao = true;
+        if (n > 0 && m_det.EmContracao && r.KGF <= m_cfg.MCiclo) {
+            m_det.EmContracao = false;
             Repeticao4s(n, r);
         }
-    } else if (n > 0 && m_emContracao && (MudouSinal(n, r) || r.KGF == 0 || r.KGF <= m_cfg.MCiclo)) {
-        m_emContracao = false;
+    } else if (n > 0 && m_det.EmContracao && (MudouSinal(n, r) || r.KGF == 0 || r.KGF <= m_cfg.MCiclo)) {
+        m_det.EmContracao = false;
         Repeticao4s(n, r);
     }
 
-    if (m_emContracao) {
-        if (r.Pulso == m_sentido)
+    if (m_det.EmContracao) {
+        if (r.Pulso == m_det.Sentido)
             r.Intervalo = 0;
     } else {
         r.Intervalo = IntervaloAnterior(n) + 1;
@@ -281,20 +281,20 @@ void MotorAvaliacao::Ramo4s(int n, RegistroAmostra &r)
 void MotorAvaliacao::Repeticao4s(int n, RegistroAmostra &r)
 {
     const char pulsoAnterior = m_amostras[n - 1].Pulso;
-    if (m_contadorCiclos != m_cfg.NumeroRepeticao / 2.0) {
-        MudaCiclos(m_contadorCiclos + 1);
+    if (m_seq.ContadorCiclos != m_cfg.NumeroRepeticao / 2.0) {
+        MudaCiclos(m_seq.ContadorCiclos + 1);
     } else {
-        ++m_ladosCompletos;
-        m_trocaLado = true;
+        ++m_seq.LadosCompletos;
+        m_seq.TrocaLado = true;
         Mascara(r);
         r.Pulso = pulsoAnterior;
-        if (m_ladosCompletos == 2) {
-            m_trocaLado = false;
-            m_fimTeste = true;
+        if (m_seq.LadosCompletos == 2) {
+            m_seq.TrocaLado = false;
+            m_seq.FimTeste = true;
         }
     }
-    if (m_cfg.Intermitente && !m_fimTeste && !m_trocaLado) {
-        m_pedidoPausa = true;
+    if (m_cfg.Intermitente && !m_seq.FimTeste && !m_seq.TrocaLado) {
+        m_seq.PedidoPausa = true;
         Mascara(r);
         r.Pulso = pulsoAnterior;
     }
@@ -303,7 +303,7 @@ void MotorAvaliacao::Repeticao4s(int n, RegistroAmostra &r)
 void MotorAvaliacao::Ramo5s(int n, RegistroAmostra &r)
 {
     Copia(r.Lateral, m_cfg.IniciaLateral);
-    if (r.Pulso == m_sentido) {
+    if (r.Pulso == m_det.Sentido) {
         Copia(r.Contracao_Texto, m_cfg.IniciaContracao);
         MostraL133(TextoL133(m_cfg.IniciaContracao, m_cfg.IniciaLateral));
     } else {
@@ -314,15 +314,15 @@ void MotorAvaliacao::Ramo5s(int n, RegistroAmostra &r)
 
     if (r.Pulso == SinalReferencia()) {
         if (r.KGF >= m_cfg.Inicia)
-            m_emContracao = true;
-        if (m_emContracao && r.KGF <= m_cfg.MCiclo && r.Intervalo == 0 && n > 0 && r.Pulso == m_sentido)
+            m_det.EmContracao = true;
+        if (m_det.EmContracao && r.KGF <= m_cfg.MCiclo && r.Intervalo == 0 && n > 0 && r.Pulso == m_det.Sentido)
             Repeticao5sInicial(n, r);
-    } else if (m_emContracao && n > 0 && (MudouSinal(n, r) || r.KGF == 0)) {
-        m_emContracao = false;
+    } else if (m_det.EmContracao && n > 0 && (MudouSinal(n, r) || r.KGF == 0)) {
+        m_det.EmContracao = false;
         Repeticao5sContraria(n, r);
     }
 
-    if (!m_emContracao) {
+    if (!m_det.EmContracao) {
         r.Intervalo = IntervaloAnterior(n) + 1;
         MostraL133(m_vazio);
         Copia(r.Contracao_Texto, m_null);
@@ -331,44 +331,44 @@ void MotorAvaliacao::Ramo5s(int n, RegistroAmostra &r)
 
 void MotorAvaliacao::Repeticao5sInicial(int, RegistroAmostra &r)
 {
-    if (m_contadorCiclos == m_cfg.NumeroRepeticao) {
+    if (m_seq.ContadorCiclos == m_cfg.NumeroRepeticao) {
         Mascara(r);
-        MudaCiclos(m_contadorCiclos - 1);
-        m_fimTeste = true;
+        MudaCiclos(m_seq.ContadorCiclos - 1);
+        m_seq.FimTeste = true;
     }
-    MudaCiclos(m_contadorCiclos + 1);
-    m_emContracao = false;
-    if (m_cfg.Intermitente && !m_fimTeste) {
+    MudaCiclos(m_seq.ContadorCiclos + 1);
+    m_det.EmContracao = false;
+    if (m_cfg.Intermitente && !m_seq.FimTeste) {
         Mascara(r);
-        m_pedidoPausa = true;
-        m_emContracao = true;
+        m_seq.PedidoPausa = true;
+        m_det.EmContracao = true;
     }
 }
 
 void MotorAvaliacao::Repeticao5sContraria(int, RegistroAmostra &r)
 {
-    if (m_contadorCiclos == m_cfg.NumeroRepeticao) {
+    if (m_seq.ContadorCiclos == m_cfg.NumeroRepeticao) {
         Mascara(r);
-        m_fimTeste = true;
+        m_seq.FimTeste = true;
     } else {
-        MudaCiclos(m_contadorCiclos + 1);
+        MudaCiclos(m_seq.ContadorCiclos + 1);
     }
-    if (m_cfg.Intermitente && !m_fimTeste) {
+    if (m_cfg.Intermitente && !m_seq.FimTeste) {
         Mascara(r);
-        m_pedidoPausa = true;
+        m_seq.PedidoPausa = true;
     }
 }
 
 void MotorAvaliacao::Ramo4i(RegistroAmostra &r)
 {
-    const QString &lado = m_ladoAlternado ? m_cfg.LateralContraria : m_cfg.IniciaLateral;
+    const QString &lado = m_seq.LadoAlternado ? m_cfg.LateralContraria : m_cfg.IniciaLateral;
     Copia(r.Lateral, lado);
     Copia(r.Contracao_Texto, m_cfg.IniciaContracao);
     MostraL133(TextoL133(m_cfg.IniciaContracao, lado));
     if (r.KGF >= m_cfg.Inicia)
-        m_emContracao = true;
+        m_det.EmContracao = true;
     // Never cleared here: every sample at or below MCiclo after the first
     // contraction is masked, and those are the pauses of this scheme.
-    if (m_emContracao && r.KGF <= m_cfg.MCiclo)
+    if (m_det.EmContracao && r.KGF <= m_cfg.MCiclo)
         Mascara(r);
 }

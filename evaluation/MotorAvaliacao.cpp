@@ -35,11 +35,6 @@ int IndiceEsquema(Esquema e)
     return 0;
 }
 
-bool DoisSentidos(Esquema e)
-{
-    return e == Esquema::E1 || e == Esquema::E2 || e == Esquema::E5i;
-}
-
 } // namespace
 
 MotorAvaliacao::MotorAvaliacao(PainelAvaliacao &painel, ControleLeitura &leitura)
@@ -68,53 +63,17 @@ void MotorAvaliacao::Inicia(const ConfiguracaoTeste &configuracao, double pesoKg
     m_ultimoEsq = nullptr;
     m_ultimoLed = -1;
 
-    m_sentido = 'P';
-    m_testeIniciado = false;
-    m_aguardandoContracao = false;
-    m_sinalInvertido = false;
-    m_ladoContrario = false;
-    m_positivo = 0;
-    m_negativo = 0;
-    m_ativaP = true;
-    m_ativaN = false;
-    m_pInvalido = false;
-    m_nInvalido = true;
-    m_emContracao = m_cfg.esquema == Esquema::E4s || m_cfg.esquema == Esquema::E4i;
-    m_pico = 0;
-    m_tempoPico = 0;
-    m_amostraPico = 0;
-    m_soma = 0;
-    m_contagem = 0;
-    m_numeroContracao = 0;
-    m_indiceContracao = 1;
-    m_numeroContracaoExibido = 1;
-    m_processadas = 0;
-    m_desdeRelogio = 0;
-    m_amostrasIndice = 0;
-    m_amGeral = 1;
-    m_relogioMinutos = 0;
-    m_relogioSegundos = 0;
-    m_maximoExibido = 0;
+    m_det = EstadoDeteccao{};
+    m_det.EmContracao = m_cfg.esquema == Esquema::E4s || m_cfg.esquema == Esquema::E4i;
+    m_contracao = EstadoContracao{};
     m_naoPlota = false;
     m_encerrada = false;
 
-    m_contadorCiclos = 1;
-    m_totalContracoes = m_cfg.TotalContracoes;
-    m_pedidoPausa = false;
-    m_ladoCompleto = false;
-    m_fimTeste = false;
-    m_trocaLado = false;
-    m_primeiroLado = true;
-    m_ladosCompletos = 0;
-    m_ladoAlternado = 0;
-    m_lado5iContrario = false;
-    m_trocas5i = 0;
-    m_ciclosCompletos = 0;
-    m_contracoesCompletas = 0;
-    m_ciclosJanela4i = 0;
+    m_seq = EstadoSequenciamento{};
+    m_seq.TotalContracoes = m_cfg.TotalContracoes;
 
-    m_painel.MostraCiclos(m_contadorCiclos);
-    m_painel.MostraNumeroContracao(m_numeroContracaoExibido);
+    m_painel.MostraCiclos(m_seq.ContadorCiclos);
+    m_painel.MostraNumeroContracao(m_contracao.NumeroContracaoExibido);
     m_painel.AtualizaRelogio(0, 0);
 }
 
@@ -143,32 +102,32 @@ void MotorAvaliacao::ProcessaAmostra(double AmostraAtual)
 
     // 4. "4i" with a positive reference: a sample against the direction is
     // masked even while the test is not running.
-    if (m_cfg.esquema == Esquema::E4i && SinalReferencia() == 'P' && n > 0 && r.Pulso != m_sentido) {
+    if (m_cfg.esquema == Esquema::E4i && SinalReferencia() == 'P' && n > 0 && r.Pulso != m_det.Sentido) {
         Mascara(r);
-        r.Pulso = m_sentido;
+        r.Pulso = m_det.Sentido;
     }
 
     // 5. Not running: the record is neither counted nor kept.
-    if (!m_testeIniciado)
+    if (!m_det.TesteIniciado)
         return;
 
     // 6. Sign normalisation: the reference direction is stored positive.
     if (SinalReferencia() == 'N') {
-        m_sinalInvertido = true;
+        m_det.SinalInvertido = true;
         r.KGF = 0.0 - r.KGF;
-        if (m_cfg.esquema == Esquema::E4i && n > 0 && r.Pulso != m_sentido) {
+        if (m_cfg.esquema == Esquema::E4i && n > 0 && r.Pulso != m_det.Sentido) {
             Mascara(r);
-            r.Pulso = m_sentido;
+            r.Pulso = m_det.Sentido;
         }
     }
 
     // 7. Samples of the running test: the clock and Tempo_Total count them.
-    ++m_processadas;
+    ++m_contracao.Processadas;
 
     // 8. Force display with the highest value shown so far.
-    if (exibido > m_maximoExibido)
-        m_maximoExibido = exibido;
-    m_painel.MostraForca(r.KGF, m_maximoExibido);
+    if (exibido > m_contracao.MaximoExibido)
+        m_contracao.MaximoExibido = exibido;
+    m_painel.MostraForca(r.KGF, m_contracao.MaximoExibido);
 
     // 9. Scheme branch.
     const char *esq = TagsEsq[IndiceEsquema(m_cfg.esquema)][r.Pulso == 'P' ? 0 : 1];
@@ -218,10 +177,10 @@ void MotorAvaliacao::ProcessaAmostra(double AmostraAtual)
 
     // 16. Direction flags on screen, derived units of a changed force, the
     // record kept.
-    m_painel.MostraDiagnostico({m_positivo, m_negativo, m_ativaP, m_ativaN, m_pInvalido, m_nInvalido});
-    if (r.KGF != m_kgfEscriturado)
+    m_painel.MostraDiagnostico({m_det.Positivo, m_det.Negativo, m_det.AtivaP, m_det.AtivaN, m_det.PInvalido, m_det.NInvalido});
+    if (r.KGF != m_contracao.KgfEscriturado)
         Derivados(r);
-    ++m_amGeral;
+    ++m_contracao.AmGeral;
     ++m_numAmostras;
 }
 
@@ -245,13 +204,13 @@ void MotorAvaliacao::Derivados(RegistroAmostra &r) const
 
 void MotorAvaliacao::RefrescaRelogio()
 {
-    m_desdeRelogio = 0;
+    m_contracao.DesdeRelogio = 0;
     if (m_cfg.Frequencia <= 0)
         return;
-    const int segundos = m_processadas / m_cfg.Frequencia;
-    m_relogioMinutos = segundos / 60;
-    m_relogioSegundos = segundos % 60;
-    m_painel.AtualizaRelogio(m_relogioMinutos, m_relogioSegundos);
+    const int segundos = m_contracao.Processadas / m_cfg.Frequencia;
+    m_contracao.RelogioMinutos = segundos / 60;
+    m_contracao.RelogioSegundos = segundos % 60;
+    m_painel.AtualizaRelogio(m_contracao.RelogioMinutos, m_contracao.RelogioSegundos);
 }
 
 void MotorAvaliacao::Escrituracao(int n, RegistroAmostra &r)
@@ -260,52 +219,52 @@ void MotorAvaliacao::Escrituracao(int n, RegistroAmostra &r)
     const RegistroAmostra *pp = n > 1 ? &m_amostras[n - 2] : nullptr;
     const double f = m_cfg.Frequencia;
 
-    r.Am_Geral = m_amGeral;
-    r.Tempo_Total = m_processadas / f;
-    r.Ciclo = m_contadorCiclos;
-    r.Contracao_Valida = m_indiceContracao;
+    r.Am_Geral = m_contracao.AmGeral;
+    r.Tempo_Total = m_contracao.Processadas / f;
+    r.Ciclo = m_seq.ContadorCiclos;
+    r.Contracao_Valida = m_contracao.IndiceContracao;
     r.Tempo_Amostra = f;
     Copia(r.Articulacao, m_cfg.Articulacao);
     Copia(r.Equipamento, m_cfg.Equipamento);
     Copia(r.Transdutor, m_cfg.Transdutor);
     Derivados(r);
-    m_kgfEscriturado = r.KGF;
+    m_contracao.KgfEscriturado = r.KGF;
 
-    if (++m_desdeRelogio == m_cfg.Frequencia)
+    if (++m_contracao.DesdeRelogio == m_cfg.Frequencia)
         RefrescaRelogio();
 
     if (p && r.Contracao_Valida != p->Contracao_Valida)
-        m_amostrasIndice = 1;
+        m_contracao.AmostrasIndice = 1;
     else
-        ++m_amostrasIndice;
-    r.Tempo_Contracao = m_amostrasIndice / f;
+        ++m_contracao.AmostrasIndice;
+    r.Tempo_Contracao = m_contracao.AmostrasIndice / f;
 
     const bool e5i = m_cfg.esquema == Esquema::E5i;
     if (!p) {
         if (!e5i)
-            ++m_numeroContracao;
-    } else if (DoisSentidos(m_cfg.esquema)) {
+            ++m_contracao.NumeroContracao;
+    } else if (m_cfg.esquema.DuasDirecoes()) {
         if (!m_cfg.Intermitente) {
             if (r.Pulso != p->Pulso)
-                ++m_numeroContracao;
-            if (r.Contracao_Texto != p->Contracao_Texto && p->KGF == 0 && p->Contracao_Numero == m_numeroContracao)
-                ++m_numeroContracao;
+                ++m_contracao.NumeroContracao;
+            if (r.Contracao_Texto != p->Contracao_Texto && p->KGF == 0 && p->Contracao_Numero == m_contracao.NumeroContracao)
+                ++m_contracao.NumeroContracao;
         } else if (p->KGF == 0 || r.Contracao_Texto != p->Contracao_Texto) {
-            ++m_numeroContracao;
+            ++m_contracao.NumeroContracao;
             if (pp)
                 p->Ciclo = pp->Ciclo;
         }
     } else if (!m_cfg.Intermitente) {
         if ((p->Intervalo == 0 && r.Intervalo != 0) || r.Pulso != p->Pulso)
-            ++m_numeroContracao;
+            ++m_contracao.NumeroContracao;
     } else if (p->KGF == 0) {
-        ++m_numeroContracao;
+        ++m_contracao.NumeroContracao;
         if (pp) {
             p->Ciclo = pp->Ciclo;
             p->Intervalo = pp->Intervalo + 1;
         }
     }
-    r.Contracao_Numero = m_numeroContracao;
+    r.Contracao_Numero = m_contracao.NumeroContracao;
 
     if (!p)
         r.Am_Ciclo = e5i ? 0 : 1;
@@ -317,12 +276,12 @@ void MotorAvaliacao::Escrituracao(int n, RegistroAmostra &r)
     // The mean runs over the sample that completed the previous contraction
     // plus the samples that continue its sign.
     if (!p) {
-        m_soma = std::fabs(r.KGF);
-        m_contagem = 1;
+        m_contracao.Soma = std::fabs(r.KGF);
+        m_contracao.Contagem = 1;
     } else if (r.Intervalo == 0 && r.Pulso == p->Pulso) {
-        m_soma += std::fabs(r.KGF);
+        m_contracao.Soma += std::fabs(r.KGF);
         if (r.KGF != 0)
-            ++m_contagem;
+            ++m_contracao.Contagem;
     }
 }
 
@@ -349,47 +308,47 @@ bool MotorAvaliacao::CompletaContracao(int n, const RegistroAmostra &r) const
         return true;
     if (r.Intervalo == 0 && p.Intervalo == 0 && mudou)
         return true;
-    return m_ladoCompleto;
+    return m_seq.LadoCompleto;
 }
 
 void MotorAvaliacao::ResumeContracao(int n, const RegistroAmostra &r)
 {
     RegistroAmostra &p = m_amostras[n - 1];
-    m_painel.MostraNumeroContracao(++m_numeroContracaoExibido);
+    m_painel.MostraNumeroContracao(++m_contracao.NumeroContracaoExibido);
 
-    const double pico = std::fabs(m_pico);
-    const double media = std::fabs(m_soma) / m_contagem;
+    const double pico = std::fabs(m_contracao.Pico);
+    const double media = std::fabs(m_contracao.Soma) / m_contracao.Contagem;
     Figuras(pico, p.KGF_MAX, p.N_MAX, p.KGF_KG_MAX, p.N_KG_MAX, p.KGFM_MAX, p.NM_MAX, p.KGFM_KG_MAX, p.NM_KG_MAX);
     Figuras(media, p.KGF_MED, p.N_MED, p.KGF_KG_MED, p.N_KG_MED, p.KGFM_MED, p.NM_MED, p.KGFM_KG_MED, p.NM_KG_MED);
-    p.Tempo_Forca_Maxima = m_tempoPico;
-    p.Amostra_Forca_Maxima = m_amostraPico;
+    p.Tempo_Forca_Maxima = m_contracao.TempoPico;
+    p.Amostra_Forca_Maxima = m_contracao.AmostraPico;
     p.Duracao_Contracao = p.Tempo_Contracao;
-    p.AmostrasMedia = m_contagem;
+    p.AmostrasMedia = m_contracao.Contagem;
 
     m_painel.ContracaoCompleta(
-        {m_indiceContracao, p.Pulso != SinalReferencia(), p.Lateral, pico, media, r.Tempo_Contracao});
-    ++m_indiceContracao;
+        {m_contracao.IndiceContracao, p.Pulso != SinalReferencia(), p.Lateral, pico, media, r.Tempo_Contracao});
+    ++m_contracao.IndiceContracao;
 
     // The peak time and sample stay: an empty contraction reports the last ones.
-    m_pico = 0;
-    m_soma = std::fabs(r.KGF);
-    m_contagem = 1;
+    m_contracao.Pico = 0;
+    m_contracao.Soma = std::fabs(r.KGF);
+    m_contracao.Contagem = 1;
 }
 
 void MotorAvaliacao::AtualizaPico(int n, RegistroAmostra &r, bool negativo)
 {
     if (n == 0) {
-        m_pico = r.KGF;
-        m_tempoPico = r.Tempo_Contracao;
-        m_amostraPico = r.Am_Geral;
+        m_contracao.Pico = r.KGF;
+        m_contracao.TempoPico = r.Tempo_Contracao;
+        m_contracao.AmostraPico = r.Am_Geral;
     }
     const bool contracao = r.Intervalo == 0;
-    if (contracao && std::fabs(r.KGF) > m_pico) {
-        m_pico = std::fabs(r.KGF);
-        m_tempoPico = r.Tempo_Contracao;
-        m_amostraPico = r.Am_Geral;
+    if (contracao && std::fabs(r.KGF) > m_contracao.Pico) {
+        m_contracao.Pico = std::fabs(r.KGF);
+        m_contracao.TempoPico = r.Tempo_Contracao;
+        m_contracao.AmostraPico = r.Am_Geral;
     }
-    m_painel.MostraPico(m_pico, m_tempoPico, negativo, contracao);
+    m_painel.MostraPico(m_contracao.Pico, m_contracao.TempoPico, negativo, contracao);
 }
 
 void MotorAvaliacao::Encerra(const FimAvaliacao &fim)
@@ -403,7 +362,7 @@ void MotorAvaliacao::Encerra(const FimAvaliacao &fim)
 
 void MotorAvaliacao::MudaCiclos(int novo)
 {
-    m_contadorCiclos = novo;
+    m_seq.ContadorCiclos = novo;
     m_painel.MostraCiclos(novo);
 }
 

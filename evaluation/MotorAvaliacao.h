@@ -22,6 +22,65 @@ public:
     virtual void ZeraEntradaLote() = 0;
 };
 
+// Waiting, start and direction tracking (Deteccao.cpp): which samples
+// belong to a contraction and which are pauses.
+struct EstadoDeteccao {
+    char Sentido = 'P';
+    bool TesteIniciado = false;
+    bool AguardandoContracao = false;
+    bool SinalInvertido = false;
+    // Two-direction schemes.
+    int Positivo = 0;
+    int Negativo = 0;
+    bool AtivaP = true;
+    bool AtivaN = false;
+    bool PInvalido = false; // "SIM" when true
+    bool NInvalido = true;
+    // One-direction schemes.
+    bool EmContracao = false;
+};
+
+// The running contraction and the record counters of the step
+// (MotorAvaliacao.cpp: bookkeeping, completion, peak, clock).
+struct EstadoContracao {
+    double Pico = 0;
+    double TempoPico = 0;
+    int AmostraPico = 0;
+    double Soma = 0;
+    int Contagem = 0;
+    int NumeroContracao = 0;
+    int IndiceContracao = 1;
+    int NumeroContracaoExibido = 1;
+    int Processadas = 0;
+    int DesdeRelogio = 0;
+    int AmostrasIndice = 0; // samples of the current Contracao_Valida
+    int AmGeral = 1;
+    int RelogioMinutos = 0;
+    int RelogioSegundos = 0;
+    double MaximoExibido = 0;
+    double KgfEscriturado = 0; // KGF the derived values were computed from
+};
+
+// Cycles, rests, sides and the end of the test (Sequenciamento.cpp).
+struct EstadoSequenciamento {
+    int ContadorCiclos = 1;
+    int TotalContracoes = 0;
+    bool PedidoPausa = false;
+    bool LadoCompleto = false;
+    bool FimTeste = false;
+    bool TrocaLado = false;
+    bool LadoContrario = false; // "1": the second side
+    bool PrimeiroLado = true;   // "4s"
+    int LadosCompletos = 0;     // "4s"
+    int LadoAlternado = 0;      // "4i"
+    bool Lado5iContrario = false;
+    int Trocas5i = 0;
+    // Counts shown by the rest and change-of-side windows.
+    int CiclosCompletos = 0;
+    int ContracoesCompletas = 0;
+    int CiclosJanela4i = 0;
+};
+
 class MotorAvaliacao {
 public:
     MotorAvaliacao(PainelAvaliacao &painel, ControleLeitura &leitura);
@@ -45,14 +104,14 @@ public:
     const std::vector<RegistroAmostra> &Amostras() const { return m_amostras; }
     std::vector<RegistroAmostra> &Amostras() { return m_amostras; }
     int NumAmostras() const { return m_numAmostras; }
-    int ContadorCiclos() const { return m_contadorCiclos; }
-    int TotalContracoes() const { return m_totalContracoes; }
-    int NumeroContracaoExibido() const { return m_numeroContracaoExibido; }
+    int ContadorCiclos() const { return m_seq.ContadorCiclos; }
+    int TotalContracoes() const { return m_seq.TotalContracoes; }
+    int NumeroContracaoExibido() const { return m_contracao.NumeroContracaoExibido; }
     // The elapsed time the clock shows, as the duration check reads it.
-    int RelogioMinutos() const { return m_relogioMinutos; }
-    int RelogioSegundos() const { return m_relogioSegundos; }
-    bool TesteIniciado() const { return m_testeIniciado; }
-    bool AguardandoContracao() const { return m_aguardandoContracao; }
+    int RelogioMinutos() const { return m_contracao.RelogioMinutos; }
+    int RelogioSegundos() const { return m_contracao.RelogioSegundos; }
+    bool TesteIniciado() const { return m_det.TesteIniciado; }
+    bool AguardandoContracao() const { return m_det.AguardandoContracao; }
 
 private:
     // Detection (Deteccao.cpp).
@@ -106,7 +165,7 @@ private:
     void MudaCiclos(int novo);
     void MostraL133(const QString &texto);
     const QString &TextoL133(const QString &contracao, const QString &lateral) const;
-    const QString &LadoAtual5i() const { return m_lado5iContrario ? m_cfg.LateralContraria : m_cfg.IniciaLateral; }
+    const QString &LadoAtual5i() const { return m_seq.Lado5iContrario ? m_cfg.LateralContraria : m_cfg.IniciaLateral; }
 
     PainelAvaliacao &m_painel;
     ControleLeitura &m_leitura;
@@ -122,55 +181,19 @@ private:
     QString m_vazio;
     QString m_aguardando = QStringLiteral("Aguardando ...");
     QString m_l133[2][2]; // [initial/contrary contraction][first/second side]
+
+    // What the screen was last told, so that an unchanged text or LED is not sent again.
     const QString *m_ultimoL133 = nullptr;
     const char *m_ultimoEsq = nullptr;
     int m_ultimoLed = -1;
-
-    // Engine state.
-    char m_sentido = 'P';
-    bool m_testeIniciado = false;
-    bool m_aguardandoContracao = false;
-    bool m_sinalInvertido = false;
-    bool m_ladoContrario = false;
-    int m_positivo = 0;
-    int m_negativo = 0;
-    bool m_ativaP = true;
-    bool m_ativaN = false;
-    bool m_pInvalido = false; // "SIM" when true
-    bool m_nInvalido = true;
-    bool m_emContracao = false;
-    double m_pico = 0;
-    double m_tempoPico = 0;
-    int m_amostraPico = 0;
-    double m_soma = 0;
-    int m_contagem = 0;
-    int m_numeroContracao = 0;
-    int m_indiceContracao = 1;
-    int m_numeroContracaoExibido = 1;
-    int m_processadas = 0;
-    int m_desdeRelogio = 0;
-    int m_amostrasIndice = 0; // samples of the current Contracao_Valida
-    int m_amGeral = 1;
-    int m_relogioMinutos = 0;
-    int m_relogioSegundos = 0;
-    double m_maximoExibido = 0;
-    double m_kgfEscriturado = 0; // KGF the derived values were computed from
-    bool m_naoPlota = false;
+    bool m_naoPlota = false; // the next processed sample is not plotted (after a window)
     bool m_encerrada = false;
 
-    // Sequencing state.
-    int m_contadorCiclos = 1;
-    int m_totalContracoes = 0;
-    bool m_pedidoPausa = false;
-    bool m_ladoCompleto = false;
-    bool m_fimTeste = false;
-    bool m_trocaLado = false;
-    bool m_primeiroLado = true;
-    int m_ladosCompletos = 0;
-    int m_ladoAlternado = 0;
-    bool m_lado5iContrario = false;
-    int m_trocas5i = 0;
-    int m_ciclosCompletos = 0;
-    int m_contracoesCompletas = 0;
-    int m_ciclosJanela4i = 0;
+    // Each step's state, reset by Inicia. The branch rules of a scheme
+    // (Deteccao.cpp) read the side and the counters of sequencing and raise
+    // its requests (a rest, a change of side, the end); sequencing puts
+    // detection back into its waiting state after a window.
+    EstadoDeteccao m_det;
+    EstadoContracao m_contracao;
+    EstadoSequenciamento m_seq;
 };

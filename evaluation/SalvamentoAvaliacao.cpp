@@ -2,6 +2,7 @@
 
 #include "AnaliseDeficit.h"
 #include "CamposAmostra.h"
+#include "CamposRepeticao.h"
 #include "Numeros.h"
 #include "AjustesVyrax.h"
 #include "Tfdados.h"
@@ -111,6 +112,38 @@ RegistroAmostra LinhaFechamento(const RegistroAmostra &ultimo, const RegistroAmo
     return r;
 }
 
+// The sample field a contraction field takes its value from.
+constexpr const CampoAmostra *CampoDaAmostra(const char *nome)
+{
+    for (const CampoAmostra &a : CamposAmostra) {
+        std::size_t i = 0;
+        while (nome[i] && nome[i] == a.Nome[i])
+            ++i;
+        if (nome[i] == a.Nome[i] && a.Origem == OrigemCampo::Registro)
+            return &a;
+    }
+    return nullptr;
+}
+
+// Per contraction field, the sample field it is written from (nullptr for
+// the evaluation's values).
+constexpr auto DaAmostra = [] {
+    std::array<const CampoAmostra *, CamposRepeticao.size()> campos{};
+    for (std::size_t i = 0; i < CamposRepeticao.size(); ++i)
+        if (const CampoRepeticao &f = CamposRepeticao[i]; f.Origem == OrigemRepeticao::Amostra)
+            campos[i] = f.DaAmostra ? CampoDaAmostra(f.DaAmostra) : nullptr;
+    return campos;
+}();
+
+constexpr bool RepeticaoVemDaAmostra()
+{
+    for (std::size_t i = 0; i < CamposRepeticao.size(); ++i)
+        if (CamposRepeticao[i].Origem == OrigemRepeticao::Amostra && !DaAmostra[i])
+            return false;
+    return true;
+}
+static_assert(RepeticaoVemDaAmostra(), "every contraction field taken from the sample names a sample field");
+
 class Escritor {
 public:
     Escritor(GravacaoAvaliacao &gravacao, int avaliacao, const QString &esquema, std::optional<double> angulo)
@@ -121,21 +154,6 @@ public:
         , m_esquema(esquema)
         , m_angulo(angulo)
     {
-        const esquema::Tabela &rep = *GravacaoAvaliacao::NovaRepeticao().Tabela();
-        const auto coluna = [&rep](const char *nome) { return rep.Indice(QLatin1String(nome)); };
-        m_repAvaliacao = coluna("Avaliacao");
-        m_repEsquema = coluna("Esquema");
-        m_repContracaoTexto = coluna("Contracao_Texto");
-        m_repLateral = coluna("Lateral");
-        m_repInteiros = {{coluna("Am_Geral"), &RegistroAmostra::Am_Geral},
-                         {coluna("Ciclo"), &RegistroAmostra::Ciclo},
-                         {coluna("Contracao"), &RegistroAmostra::Contracao_Numero}};
-        m_repReais = {{coluna("TEMPO_FORCA_MAX"), &RegistroAmostra::Tempo_Forca_Maxima},
-                      {coluna("DURACAO_CONTRACAO"), &RegistroAmostra::Duracao_Contracao}};
-        // The sixteen maxima and means, named as in TBdados without the '/'.
-        for (const CampoAmostra &f : CamposAmostra)
-            if (const QLatin1String nome(f.Nome); nome.endsWith(QLatin1String("_MAX")) || nome.endsWith(QLatin1String("_MED")))
-                m_repReais.push_back({rep.Indice(QString(nome).remove(u'/')), f.Real});
     }
 
     // One sample row; its repetition row when it closes a contraction.
@@ -186,14 +204,22 @@ private:
 
     bool Repeticao(const RegistroAmostra &r)
     {
-        m_repeticoes.Real(m_repAvaliacao, m_avaliacao);
-        m_repeticoes.Texto(m_repEsquema, m_esquema);
-        m_repeticoes.Texto(m_repContracaoTexto, r.Contracao_Texto);
-        m_repeticoes.Texto(m_repLateral, r.Lateral);
-        for (const auto &[c, membro] : m_repInteiros)
-            m_repeticoes.Real(c, r.*membro);
-        for (const auto &[c, membro] : m_repReais)
-            m_repeticoes.Real(c, r.*membro);
+        // Field i of the table is column i of TBrepeticao.
+        for (int c = 0; c < int(CamposRepeticao.size()); ++c) {
+            const CampoRepeticao &f = CamposRepeticao[std::size_t(c)];
+            switch (f.Origem) {
+            case OrigemRepeticao::Avaliacao: m_repeticoes.Real(c, m_avaliacao); continue;
+            case OrigemRepeticao::Esquema: m_repeticoes.Texto(c, m_esquema); continue;
+            case OrigemRepeticao::Amostra: break;
+            }
+            const CampoAmostra &a = *DaAmostra[std::size_t(c)];
+            switch (a.Tipo) {
+            case TipoCampoAmostra::Inteiro: m_repeticoes.Real(c, r.*a.Inteiro); break;
+            case TipoCampoAmostra::Real: m_repeticoes.Real(c, r.*a.Real); break;
+            case TipoCampoAmostra::Texto: m_repeticoes.Texto(c, r.*a.Texto); break;
+            case TipoCampoAmostra::Sinal: break;
+            }
+        }
         m_escritas.push_back({r.Lateral, r.Contracao_Texto, r.KGF_MAX});
         return m_gravacao.RepeticaoLigada();
     }
@@ -204,9 +230,6 @@ private:
     double m_avaliacao;
     QString m_esquema;
     std::optional<double> m_angulo;
-    int m_repAvaliacao = -1, m_repEsquema = -1, m_repContracaoTexto = -1, m_repLateral = -1;
-    std::vector<std::pair<int, int RegistroAmostra::*>> m_repInteiros;
-    std::vector<std::pair<int, double RegistroAmostra::*>> m_repReais;
     std::vector<RepeticaoDeficit> m_escritas;
 };
 
@@ -260,7 +283,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
         return Falha(gravacao.Erro());
 
     const std::vector<LinhaDeficit> deficit =
-        AnalisaDeficit(lidos.EsquemaDeficit, lidos.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
+        AnalisaDeficit(Esquema::DoTexto(lidos.EsquemaDeficit), lidos.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
                        escritor.Repeticoes());
     if (!GravaDeficit(gravacao, cabecalho.Avaliacao, deficit))
         return Falha(gravacao.Erro());

@@ -21,65 +21,65 @@ void MotorAvaliacao::Sequencia(int n, RegistroAmostra &r)
 {
     const int reps = m_cfg.NumeroRepeticao;
     const RegistroAmostra *p = n > 0 ? &m_amostras[n - 1] : nullptr;
-    const bool inverteu = MudouSinal(n, r) || (p && p->Pulso != m_sentido);
+    const bool inverteu = MudouSinal(n, r) || (p && p->Pulso != m_det.Sentido);
 
     switch (m_cfg.esquema) {
     case Esquema::E1:
-        if (m_pedidoPausa) {
-            m_pedidoPausa = false;
+        if (m_seq.PedidoPausa) {
+            m_seq.PedidoPausa = false;
             if (r.Pulso != SinalReferencia())
-                MudaCiclos(m_contadorCiclos + 1);
+                MudaCiclos(m_seq.ContadorCiclos + 1);
             AbrePausa(r);
         }
         if (m_encerrada)
             return;
-        if (m_fimTeste || (m_ladoContrario && m_contadorCiclos == reps + 1 && m_ladoCompleto && inverteu)) {
-            m_ladoCompleto = false;
-            if (!m_fimTeste)
-                MudaCiclos(m_contadorCiclos - 1);
+        if (m_seq.FimTeste || (m_seq.LadoContrario && m_seq.ContadorCiclos == reps + 1 && m_seq.LadoCompleto && inverteu)) {
+            m_seq.LadoCompleto = false;
+            if (!m_seq.FimTeste)
+                MudaCiclos(m_seq.ContadorCiclos - 1);
             Termina(QStringLiteral("FIM 1.s"), Cor::Vermelho);
-        } else if (m_ladoCompleto && !m_ladoContrario) {
+        } else if (m_seq.LadoCompleto && !m_seq.LadoContrario) {
             TrocaLado1(n, r);
         }
         return;
     case Esquema::E2:
-        if (m_pedidoPausa) {
-            m_pedidoPausa = false;
+        if (m_seq.PedidoPausa) {
+            m_seq.PedidoPausa = false;
             AbrePausa(r);
-            MudaCiclos(m_contadorCiclos + 1);
+            MudaCiclos(m_seq.ContadorCiclos + 1);
         }
         if (m_encerrada)
             return;
-        if (m_fimTeste || (m_contadorCiclos == reps + 1 && r.KGF == 0 && inverteu)) {
-            if (!m_fimTeste)
-                MudaCiclos(m_contadorCiclos - 1);
+        if (m_seq.FimTeste || (m_seq.ContadorCiclos == reps + 1 && r.KGF == 0 && inverteu)) {
+            if (!m_seq.FimTeste)
+                MudaCiclos(m_seq.ContadorCiclos - 1);
             Termina(QStringLiteral("FIM 2.s"), Cor::Vermelho);
         }
         return;
     case Esquema::E5i:
-        if (m_trocaLado)
+        if (m_seq.TrocaLado)
             TrocaLado5i(n);
         return;
     case Esquema::E4s:
-        if (m_pedidoPausa)
+        if (m_seq.PedidoPausa)
             AbrePausa(r);
         if (m_encerrada)
             return;
-        if (m_trocaLado)
+        if (m_seq.TrocaLado)
             TrocaLado4s(n);
         if (m_encerrada)
             return;
-        if (m_fimTeste) {
+        if (m_seq.FimTeste) {
             m_painel.ColoreSerie(Cor::Verde);
             Termina(QStringLiteral("FIM 4.s"), Cor::Verde);
         }
         return;
     case Esquema::E5s:
-        if (m_pedidoPausa && n > 0)
+        if (m_seq.PedidoPausa && n > 0)
             AbrePausa(r);
         if (m_encerrada)
             return;
-        if (m_fimTeste)
+        if (m_seq.FimTeste)
             Termina(QStringLiteral("FIM 5.s"), Cor::Verde);
         return;
     case Esquema::E4i:
@@ -123,8 +123,7 @@ void MotorAvaliacao::AbrePausa(const RegistroAmostra &r)
     m_ultimoL133 = &m_aguardando;
     m_painel.MostraContracao(m_aguardando);
     const Esquema e = m_cfg.esquema;
-    const bool doisSentidos = e == Esquema::E1 || e == Esquema::E2 || e == Esquema::E5i;
-    m_painel.ColoreUltimoPonto(doisSentidos ? Cor::Vermelho : Cor::Verde);
+    m_painel.ColoreUltimoPonto(e.DuasDirecoes() ? Cor::Vermelho : Cor::Verde);
 
     DadosJanela d;
     d.tipo = DadosJanela::Tipo::Intervalo;
@@ -133,57 +132,57 @@ void MotorAvaliacao::AbrePausa(const RegistroAmostra &r)
     d.ProximaContracao = m_cfg.IniciaContracao;
     switch (e) {
     case Esquema::E1:
-        m_contracoesCompletas += 2;
-        if (m_ladoContrario)
-            ++m_ciclosCompletos;
-        d.CiclosRestantes = reps - m_ciclosCompletos;
-        d.ContracoesRestante = 4 * reps - m_contracoesCompletas;
+        m_seq.ContracoesCompletas += 2;
+        if (m_seq.LadoContrario)
+            ++m_seq.CiclosCompletos;
+        d.CiclosRestantes = reps - m_seq.CiclosCompletos;
+        d.ContracoesRestante = 4 * reps - m_seq.ContracoesCompletas;
         break;
     case Esquema::E2:
-        ++m_ciclosCompletos;
-        m_contracoesCompletas += 2;
-        d.CiclosRestantes = reps - m_ciclosCompletos;
-        d.ContracoesRestante = 2 * reps - m_contracoesCompletas;
+        ++m_seq.CiclosCompletos;
+        m_seq.ContracoesCompletas += 2;
+        d.CiclosRestantes = reps - m_seq.CiclosCompletos;
+        d.ContracoesRestante = 2 * reps - m_seq.ContracoesCompletas;
         break;
     case Esquema::E4s:
-        ++m_contracoesCompletas;
+        ++m_seq.ContracoesCompletas;
         if (r.Lateral == m_cfg.LateralContraria)
-            ++m_ciclosCompletos;
-        d.CiclosRestantes = reps / 2 - m_ciclosCompletos;
-        d.ContracoesRestante = reps - m_contracoesCompletas;
+            ++m_seq.CiclosCompletos;
+        d.CiclosRestantes = reps / 2 - m_seq.CiclosCompletos;
+        d.ContracoesRestante = reps - m_seq.ContracoesCompletas;
         break;
     default:
-        ++m_ciclosCompletos;
-        ++m_contracoesCompletas;
-        d.CiclosRestantes = reps - m_ciclosCompletos;
-        d.ContracoesRestante = reps - m_ciclosCompletos;
+        ++m_seq.CiclosCompletos;
+        ++m_seq.ContracoesCompletas;
+        d.CiclosRestantes = reps - m_seq.CiclosCompletos;
+        d.ContracoesRestante = reps - m_seq.CiclosCompletos;
         break;
     }
-    d.CiclosCompletos = m_ciclosCompletos;
-    d.ContracoesCompletas = m_contracoesCompletas;
-    m_pedidoPausa = false;
+    d.CiclosCompletos = m_seq.CiclosCompletos;
+    d.ContracoesCompletas = m_seq.ContracoesCompletas;
+    m_seq.PedidoPausa = false;
 
     MostraJanela(d);
-    m_testeIniciado = false;
-    m_aguardandoContracao = true;
+    m_det.TesteIniciado = false;
+    m_det.AguardandoContracao = true;
 }
 
 void MotorAvaliacao::TrocaLado1(int n, RegistroAmostra &r)
 {
     const int reps = m_cfg.NumeroRepeticao;
     m_painel.ColoreUltimoPonto(Cor::Vermelho);
-    m_ladoCompleto = false;
+    m_seq.LadoCompleto = false;
     if (r.Lateral == SemLateralidade) {
         // No second side: the test ends here.
         m_leitura.ParaLeitura();
-        MudaCiclos(m_contadorCiclos - 1);
+        MudaCiclos(m_seq.ContadorCiclos - 1);
         m_ultimoL133 = nullptr;
         const QString etiqueta = QStringLiteral("FIM 1.s");
         m_painel.MostraContracao(etiqueta);
         Encerra({MotivoFim::Esquema, etiqueta});
         return;
     }
-    r.Pulso = m_sentido;
+    r.Pulso = m_det.Sentido;
     m_leitura.ParaLeitura();
 
     DadosJanela d;
@@ -196,51 +195,51 @@ void MotorAvaliacao::TrocaLado1(int n, RegistroAmostra &r)
         d.ContracoesRestante = 2 * reps;
         d.ContracoesCompletas = 2 * reps;
         d.CiclosRestantes = reps;
-        d.CiclosCompletos = m_ciclosCompletos;
+        d.CiclosCompletos = m_seq.CiclosCompletos;
     } else {
-        m_contracoesCompletas += 2;
-        d.CiclosCompletos = m_ciclosCompletos;
-        d.ContracoesCompletas = m_contracoesCompletas;
-        d.CiclosRestantes = reps - m_ciclosCompletos;
-        d.ContracoesRestante = 4 * reps - m_contracoesCompletas;
+        m_seq.ContracoesCompletas += 2;
+        d.CiclosCompletos = m_seq.CiclosCompletos;
+        d.ContracoesCompletas = m_seq.ContracoesCompletas;
+        d.CiclosRestantes = reps - m_seq.CiclosCompletos;
+        d.ContracoesRestante = 4 * reps - m_seq.ContracoesCompletas;
     }
     MudaCiclos(1);
 
     MostraJanela(d);
-    m_aguardandoContracao = true;
-    m_testeIniciado = false;
-    m_ladoContrario = true;
+    m_det.AguardandoContracao = true;
+    m_det.TesteIniciado = false;
+    m_seq.LadoContrario = true;
 }
 
 void MotorAvaliacao::TrocaLado4s(int n)
 {
     const int reps = m_cfg.NumeroRepeticao;
-    m_trocaLado = false;
+    m_seq.TrocaLado = false;
     m_painel.ColoreSerie(Cor::Verde);
     m_leitura.ParaLeitura();
 
     DadosJanela d;
     d.tipo = DadosJanela::Tipo::TrocaLado;
     d.SegundosRestantes = m_cfg.TempoTrocaDirEsq;
-    ++m_contracoesCompletas;
+    ++m_seq.ContracoesCompletas;
     d.ProximaLateral = LadoOposto(m_amostras[n - 1].Lateral);
-    --m_totalContracoes;
+    --m_seq.TotalContracoes;
     if (!m_cfg.Intermitente) {
         d.ContracoesRestante = reps / 2;
         d.ContracoesCompletas = reps / 2;
     } else {
-        d.ContracoesRestante = m_totalContracoes - 1;
-        d.ContracoesCompletas = m_contracoesCompletas;
+        d.ContracoesRestante = m_seq.TotalContracoes - 1;
+        d.ContracoesCompletas = m_seq.ContracoesCompletas;
     }
     d.ProximaContracao = m_cfg.IniciaContracao;
-    d.CiclosRestantes = reps - m_contadorCiclos;
-    d.CiclosCompletos = m_ciclosCompletos;
+    d.CiclosRestantes = reps - m_seq.ContadorCiclos;
+    d.CiclosCompletos = m_seq.CiclosCompletos;
 
     if (!MostraJanela(d))
         return;
-    m_primeiroLado = false;
-    m_testeIniciado = false;
-    m_aguardandoContracao = true;
+    m_seq.PrimeiroLado = false;
+    m_det.TesteIniciado = false;
+    m_det.AguardandoContracao = true;
     MudaCiclos(1);
 }
 
@@ -249,14 +248,14 @@ void MotorAvaliacao::TrocaLado5i(int n)
     const int reps = m_cfg.NumeroRepeticao;
     m_naoPlota = true;
     m_painel.ColoreUltimoPonto(Cor::Vermelho);
-    m_trocaLado = false;
+    m_seq.TrocaLado = false;
     m_leitura.ParaLeitura();
 
-    if (m_totalContracoes != 0) {
-        m_contracoesCompletas += 2;
-        if (++m_trocas5i % 2 == 0) {
-            MudaCiclos(m_contadorCiclos + 1);
-            ++m_ciclosCompletos;
+    if (m_seq.TotalContracoes != 0) {
+        m_seq.ContracoesCompletas += 2;
+        if (++m_seq.Trocas5i % 2 == 0) {
+            MudaCiclos(m_seq.ContadorCiclos + 1);
+            ++m_seq.CiclosCompletos;
         }
         const RegistroAmostra &p = m_amostras[n - 1];
         DadosJanela d;
@@ -265,60 +264,60 @@ void MotorAvaliacao::TrocaLado5i(int n)
         d.ProximaLateral = LadoOposto(p.Lateral);
         d.ProximaContracao =
             p.Contracao_Texto == m_cfg.IniciaContracao ? m_cfg.ContracaoContraria : m_cfg.IniciaContracao;
-        d.ContracoesRestante = m_totalContracoes;
-        d.CiclosRestantes = reps - m_ciclosCompletos;
-        d.CiclosCompletos = m_ciclosCompletos;
-        d.ContracoesCompletas = m_contracoesCompletas;
+        d.ContracoesRestante = m_seq.TotalContracoes;
+        d.CiclosRestantes = reps - m_seq.CiclosCompletos;
+        d.CiclosCompletos = m_seq.CiclosCompletos;
+        d.ContracoesCompletas = m_seq.ContracoesCompletas;
         MostraJanela(d);
         // The side after the one just finished.
         const bool deixouDireita = p.Lateral == Direita;
-        m_lado5iContrario = m_cfg.PrimeiroLadoDireita ? deixouDireita : !deixouDireita;
-        m_aguardandoContracao = true;
-        m_testeIniciado = false;
+        m_seq.Lado5iContrario = m_cfg.PrimeiroLadoDireita ? deixouDireita : !deixouDireita;
+        m_det.AguardandoContracao = true;
+        m_det.TesteIniciado = false;
         return;
     }
     m_ultimoL133 = nullptr;
     const QString etiqueta = QStringLiteral("FIM 5.i");
     m_painel.MostraContracao(etiqueta);
     Encerra({MotivoFim::Esquema, etiqueta});
-    m_aguardandoContracao = true;
-    m_testeIniciado = false;
+    m_det.AguardandoContracao = true;
+    m_det.TesteIniciado = false;
 }
 
 void MotorAvaliacao::TrocaLado4i(RegistroAmostra &r)
 {
     const int reps = m_cfg.NumeroRepeticao;
-    if (++m_contracoesCompletas % 2 == 0)
-        ++m_ciclosCompletos;
-    m_testeIniciado = false;
-    m_aguardandoContracao = true;
-    m_ladoAlternado ^= 1;
-    if (m_ladoAlternado == 0)
-        MudaCiclos(m_contadorCiclos + 1);
+    if (++m_seq.ContracoesCompletas % 2 == 0)
+        ++m_seq.CiclosCompletos;
+    m_det.TesteIniciado = false;
+    m_det.AguardandoContracao = true;
+    m_seq.LadoAlternado ^= 1;
+    if (m_seq.LadoAlternado == 0)
+        MudaCiclos(m_seq.ContadorCiclos + 1);
     m_leitura.ParaLeitura();
 
-    if (m_contadorCiclos == reps + 1 && r.Lateral != m_cfg.IniciaLateral) {
+    if (m_seq.ContadorCiclos == reps + 1 && r.Lateral != m_cfg.IniciaLateral) {
         m_ultimoL133 = nullptr;
         const QString etiqueta = QStringLiteral("FIM 4.i");
         m_painel.MostraContracao(etiqueta);
-        MudaCiclos(m_contadorCiclos - 1);
+        MudaCiclos(m_seq.ContadorCiclos - 1);
         m_painel.ColoreUltimoPonto(Cor::Verde);
         Encerra({MotivoFim::Esquema, etiqueta});
         return;
     }
-    if (m_contracoesCompletas % 2 == 0 && m_ciclosJanela4i + 1 < reps)
-        ++m_ciclosJanela4i;
-    --m_totalContracoes;
+    if (m_seq.ContracoesCompletas % 2 == 0 && m_seq.CiclosJanela4i + 1 < reps)
+        ++m_seq.CiclosJanela4i;
+    --m_seq.TotalContracoes;
 
     DadosJanela d;
     d.tipo = DadosJanela::Tipo::TrocaLado;
     d.SegundosRestantes = m_cfg.TempoTrocaDirEsq;
     d.CorJanela = false;
     d.ProximaContracao = m_cfg.IniciaContracao;
-    d.ContracoesRestante = m_totalContracoes;
-    d.CiclosRestantes = reps - m_ciclosJanela4i;
-    d.CiclosCompletos = m_ciclosCompletos;
-    d.ContracoesCompletas = m_contracoesCompletas;
+    d.ContracoesRestante = m_seq.TotalContracoes;
+    d.CiclosRestantes = reps - m_seq.CiclosJanela4i;
+    d.CiclosCompletos = m_seq.CiclosCompletos;
+    d.ContracoesCompletas = m_seq.ContracoesCompletas;
     d.ProximaLateral = LadoOposto(r.Lateral);
     MostraJanela(d);
 }

@@ -1,5 +1,6 @@
 #include "BufferResultados.h"
 
+#include "CamposRepeticao.h"
 #include "ComandoSqlite.h"
 #include "Tfdados.h"
 
@@ -11,9 +12,24 @@ namespace resultados {
 
 namespace {
 
-constexpr std::array<const char *, NumEstatisticas> CamposEstatisticas{
-    "KGF_MAX",   "KGF_MED",   "N_MAX",      "N_MED",      "KGFM_MAX", "KGFM_MED", "NM_MAX",     "NM_MED",
-    "KGFKG_MAX", "KGFKG_MED", "NKG_MAX",    "NKG_MED",    "KGFMKG_MAX", "KGFMKG_MED", "NMKG_MAX", "NMKG_MED"};
+// The statistics of the contraction fields, in the grid's order.
+constexpr auto CamposEstatisticas = [] {
+    std::array<const char *, NumEstatisticas> campos{};
+    std::size_t i = 0;
+    for (const CampoRepeticao *c : CamposRepeticaoListados)
+        if (c->Estatistica)
+            campos.at(i++) = c->Nome;
+    return campos;
+}();
+constexpr bool Igual(const char *a, const char *b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+static_assert(Igual(CamposEstatisticas[KGF_MAX], "KGF_MAX") && Igual(CamposEstatisticas[N_MED], "N_MED")
+                  && Igual(CamposEstatisticas[NMKG_MED], "NMKG_MED"),
+              "the statistics of the field table in the order of Estatistica");
 
 constexpr std::array<const char *, NumGrandezas> CamposGrandezas{"KGF", "N",  "KGF/KG",  "N/KG",
                                                                  "KGFM", "NM", "KGFM/KG", "NM/KG"};
@@ -70,7 +86,7 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
     c.Antagonica = r.Valor(QStringLiteral("Antagonica")).toString();
     c.L1 = r.Valor(QStringLiteral("L1")).toString();
     c.L2 = r.Valor(QStringLiteral("L2")).toString();
-    c.Esquema = r.Valor(QStringLiteral("Esquema")).toString();
+    c.Esquema = Esquema::DoTexto(r.Valor(QStringLiteral("Esquema")).toString());
     c.Tipo_do_Teste = r.Valor(QStringLiteral("Tipo_do_Teste")).toString();
     c.Avaliado = r.Valor(QStringLiteral("Avaliado")).toString();
     c.Valido = true;

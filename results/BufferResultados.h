@@ -9,6 +9,7 @@
 // from TBdados (in table order). No widgets: the windows, the report and the
 // command line load the same way.
 
+#include "Esquema.h"
 #include "Registro.h"
 
 #include <QList>
@@ -79,7 +80,8 @@ struct BufferResultados {
 // The values of an evaluation's TBresultados row the charts and exports read.
 struct CabecalhoResultado {
     int Avaliacao = 0;
-    QString Agonica, Antagonica, L1, L2, Esquema, Tipo_do_Teste, Avaliado;
+    QString Agonica, Antagonica, L1, L2, Tipo_do_Teste, Avaliado;
+    ::Esquema Esquema;
     bool Valido = false; // the evaluation exists
     // "Teste Contínuo" is "TC", anything else "TI".
     bool Intermitente() const { return Tipo_do_Teste != QStringLiteral("Teste Contínuo"); }

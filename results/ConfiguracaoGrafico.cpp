@@ -43,13 +43,13 @@ std::optional<QString> ConverteEscala(const QString &texto, bool paraNewton)
     return numeros::Fixo(paraNewton ? *valor * 9.81 : *valor / 9.81, 3);
 }
 
-std::pair<int, int> ExemplosGrafico(const QString &esquema)
+std::pair<int, int> ExemplosGrafico(Esquema esquema)
 {
-    if (esquema == QLatin1String("2"))
+    if (esquema == Esquema::E2)
         return {1, 4};
-    if (esquema == QLatin1String("4s") || esquema == QLatin1String("4i"))
+    if (esquema.UmaDirecao() && esquema.Bilateral())
         return {3, 4};
-    if (esquema == QLatin1String("5s"))
+    if (esquema == Esquema::E5s)
         return {3, 5};
     return {1, 2};
 }

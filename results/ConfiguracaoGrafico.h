@@ -4,6 +4,8 @@
 // contractions, scale and peak marking; and the rules of the settings window
 // that do not need the window.
 
+#include "Esquema.h"
+
 #include <QString>
 
 #include <optional>
@@ -37,6 +39,6 @@ std::optional<QString> ConverteEscala(const QString &texto, bool paraNewton);
 
 // The example pictures G1 .. G5 (1 to 5) shown beside "Gráficos" and beside
 // "Sobreposição Gráfica" for a scheme.
-std::pair<int, int> ExemplosGrafico(const QString &esquema);
+std::pair<int, int> ExemplosGrafico(Esquema esquema);
 
 } // namespace resultados

@@ -1,5 +1,6 @@
 #include "ConteudoRelatorio.h"
 
+#include "CamposRepeticao.h"
 #include "Numeros.h"
 #include "AjustesVyrax.h"
 #include "Tfdados.h"
@@ -10,25 +11,21 @@ namespace resultados {
 
 namespace {
 
-constexpr DescricaoBarra Barras[BarrasPorGrupo] = {
-    {"KGF_MAX", "Força max (kgf)", "#.#", false},    {"KGF_MED", "Força med (kgf)", "#.#", true},
-    {"N_MAX", "Força max (N)", "#", false},          {"N_MED", "Força med (N)", "#", true},
-    {"KGFM_MAX", "Torque max (kgfm)", "#.#", false}, {"KGFM_MED", "Torque med (kgfm)", "#.#", true},
-    {"NM_MAX", "Torque max (Nm)", "#", false},       {"NM_MED", "Torque med (Nm)", "#", true},
-};
+// The contraction figures with a bar chart, in their listed order.
+constexpr auto Barras = [] {
+    std::array<DescricaoBarra, BarrasPorGrupo> barras{};
+    std::size_t i = 0;
+    for (const CampoRepeticao *c : CamposRepeticaoListados)
+        if (c->TituloBarra)
+            barras.at(i++) = {c->Nome, c->TituloBarra, c->FormatoBarra, c->Media};
+    return barras;
+}();
 
-// The columns of the work tables and where each comes from in TBrepeticao.
-const std::pair<const char *, const char *> ColunasAbsolutas[] = {
-    {"Ciclo", "Ciclo"},       {"KGF_MAX", "KGF_MAX"},   {"KGF_MED", "KGF_MED"},   {"N_MAX", "N_MAX"},
-    {"N_MED", "N_MED"},       {"KGFM_MAX", "KGFM_MAX"}, {"KGFM_MED", "KGFM_MED"}, {"NM_MAX", "NM_MAX"},
-    {"NM_MED", "NM_MED"},     {"TEMPO_F_MAX", "TEMPO_FORCA_MAX"},
-    {"Lateral", "Lateral"},   {"Contracao_Numero", "Contracao"}, {"Contracao_Texto", "Contracao_Texto"}};
-const std::pair<const char *, const char *> ColunasPorPeso[] = {
-    {"Ciclo", "Ciclo"},           {"KGFKG_MAX", "KGFKG_MAX"},   {"KGFKG_MED", "KGFKG_MED"},
-    {"NKG_MAX", "NKG_MAX"},       {"NKG_MED", "NKG_MED"},       {"KGFMKG_MAX", "KGFMKG_MAX"},
-    {"KGFMKG_MED", "KGFMKG_MED"}, {"NMKG_MAX", "NMKG_MAX"},     {"NMKG_MED", "NMKG_MED"},
-    {"DURACAO", "DURACAO_CONTRACAO"},
-    {"Lateral", "Lateral"},       {"Contracao_Numero", "Contracao"}, {"Contracao_Texto", "Contracao_Texto"}};
+// Whether a contraction field is copied into the work tables of that kind.
+bool naTabela(const CampoRepeticao &c, TabelaRelatorio tabela)
+{
+    return c.Relatorio == TabelaRelatorio::Ambas || c.Relatorio == tabela;
+}
 
 bool falha(QString *erro, const QString &texto)
 {
@@ -91,10 +88,11 @@ bool preencheTabelas(Tfdados &dados, const QList<Registro> &contracoes, Conteudo
             absolutas.push_back(std::make_unique<Insercao>(dados, TabelaAbsoluta(g)));
             porPeso.push_back(std::make_unique<Insercao>(dados, TabelaPorPeso(g)));
         }
-        const auto insere = [erro](Insercao &insercao, const Registro &origem, const auto &colunas) {
+        const auto insere = [erro](Insercao &insercao, const Registro &origem, TabelaRelatorio tabela) {
             Registro linha = insercao.NovaLinha();
-            for (const auto &[destino, campo] : colunas)
-                linha.Define(QLatin1String(destino), origem.Valor(QLatin1String(campo)));
+            for (const CampoRepeticao *c : CamposRepeticaoListados)
+                if (naTabela(*c, tabela))
+                    linha.Define(QLatin1String(c->NoRelatorio), origem.Valor(QLatin1String(c->Nome)));
             return insercao.Insere(linha) >= 0 || falha(erro, insercao.Erro());
         };
         for (const Registro &r : contracoes) {
@@ -102,7 +100,8 @@ bool preencheTabelas(Tfdados &dados, const QList<Registro> &contracoes, Conteudo
                                   r.Valor(QStringLiteral("Lateral")).toString(), c.Cabecalho);
             if (g < 0)
                 continue;
-            if (!insere(*absolutas[size_t(g)], r, ColunasAbsolutas) || !insere(*porPeso[size_t(g)], r, ColunasPorPeso))
+            if (!insere(*absolutas[size_t(g)], r, TabelaRelatorio::Absoluta)
+                || !insere(*porPeso[size_t(g)], r, TabelaRelatorio::PorPeso))
                 return false;
         }
         if (!transacao.Confirma())
@@ -173,13 +172,13 @@ void montaSobreposicoes(ConteudoRelatorio &c, const BufferResultados &ar, double
     for (int q = 0; q < Sobreposicao::NumQuadros; ++q)
         s.Grafico(q).DefineTitulo(QStringLiteral("Força (kgf)"));
 
-    const QString &e = c.Cabecalho.Esquema;
-    if (e == QLatin1String("1") || e == QLatin1String("5i")) {
+    const Esquema e = c.Cabecalho.Esquema;
+    if (e.DuasDirecoes() && e.Bilateral()) {
         c.RS1 = {figura(GrupoA, c.Cabecalho), figura(GrupoC, c.Cabecalho)};
         c.RS2 = {figura(GrupoB, c.Cabecalho), figura(GrupoD, c.Cabecalho)};
-    } else if (e == QLatin1String("2")) {
+    } else if (e.DuasDirecoes()) {
         c.RS1 = {figura(GrupoA, c.Cabecalho), figura(GrupoC, c.Cabecalho)};
-    } else if (e == QLatin1String("4s") || e == QLatin1String("4i")) {
+    } else if (e.Bilateral()) {
         c.RS1 = {figura(GrupoA, c.Cabecalho), figura(GrupoB, c.Cabecalho)};
     } else {
         c.RS1 = {figura(GrupoA, c.Cabecalho)};
@@ -208,18 +207,19 @@ QColor CorBarra(int grupo, int barra)
 QString TabelaAbsoluta(int grupo) { return QStringLiteral("rep%1").arg(grupo + 1); }
 QString TabelaPorPeso(int grupo) { return QStringLiteral("rep%1%1").arg(grupo + 1); }
 
-QStringList Composicao(const QString &esquema, bool comDeficit)
+QStringList Composicao(Esquema esquema, bool comDeficit)
 {
-    if (esquema == QLatin1String("1") || esquema == QLatin1String("5i")) {
+    if (esquema.DuasDirecoes() && esquema.Bilateral()) {
         QStringList r{"R1", "R11", "R3", "R33", "R2", "R22", "R4", "R44", "GL1", "GL2", "RS1", "RS2",
                       "RG1", "RG3", "RG2", "RG4"};
         if (comDeficit)
             r << "R5" << "R6";
         return r;
     }
-    if (esquema == QLatin1String("2"))
+    // One side: groups A and C; one direction: groups A and B.
+    if (esquema.DuasDirecoes())
         return {"R1", "R11", "R3", "R33", "GL1", "GL2", "RS1", "RG1", "RG3"};
-    if (esquema == QLatin1String("4s") || esquema == QLatin1String("4i"))
+    if (esquema.Bilateral())
         return {"R1", "R11", "R2", "R22", "GL1", "GL2", "RS1", "RG1", "RG2"};
     return {"R1", "R11", "GL1", "GL2", "RS1", "RG1"};
 }

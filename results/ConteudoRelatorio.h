@@ -44,7 +44,7 @@ QString TabelaPorPeso(int grupo);
 
 // The reports of the document in their order, by scheme; "R5" and "R6"
 // close schemes "1" and "5i" when the evaluation has deficit rows.
-QStringList Composicao(const QString &esquema, bool comDeficit);
+QStringList Composicao(Esquema esquema, bool comDeficit);
 
 // The value marks of the bar charts by the contraction rows' cycles in
 // contraction order: a sixth cycle switches them off, a first cycle on again.

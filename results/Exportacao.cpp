@@ -1,6 +1,7 @@
 #include "Exportacao.h"
 
 #include "CamposAmostra.h"
+#include "CamposRepeticao.h"
 #include "ComandoSqlite.h"
 #include "Tfdados.h"
 #include "Windows1252.h"
@@ -227,7 +228,8 @@ void linhaVazia(Escrita &e, int vezes)
     }
 }
 
-void cabecalhoCsv(Escrita &e, std::initializer_list<const char *> titulos)
+template <typename Titulos>
+void cabecalhoCsv(Escrita &e, const Titulos &titulos)
 {
     for (const char *t : titulos) {
         e.Texto(QString::fromUtf8(t));
@@ -236,6 +238,24 @@ void cabecalhoCsv(Escrita &e, std::initializer_list<const char *> titulos)
     e.Linha();
     linhaVazia(e, 1);
 }
+
+void cabecalhoCsv(Escrita &e, std::initializer_list<const char *> titulos) { cabecalhoCsv<>(e, titulos); }
+
+// The contraction fields of the CSV, in their listed order.
+constexpr auto ContracoesCsv = [] {
+    std::size_t n = 0;
+    for (const CampoRepeticao *c : CamposRepeticaoListados)
+        n += c->TituloCsv != nullptr;
+    return n;
+}();
+constexpr auto CamposContracoesCsv = [] {
+    std::array<const CampoRepeticao *, ContracoesCsv> campos{};
+    std::size_t i = 0;
+    for (const CampoRepeticao *c : CamposRepeticaoListados)
+        if (c->TituloCsv)
+            campos[i++] = c;
+    return campos;
+}();
 
 bool exportaCsv(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std::vector<ColunaLida> &colunas,
                 const OrdemContracoes &ordem, const std::function<void()> &passo, QString *erro)
@@ -260,22 +280,20 @@ bool exportaCsv(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std
     const QList<Registro> contracoes = LeContracoes(dados, numero, ordem, &falhou);
     if (!falhou.isEmpty())
         return falha(erro, falhou);
-    cabecalhoCsv(e, {"Ciclo", "Contração", "Lateral", "F max (kgf)", "F med (kgf)", "F max (N)", "F med (N)",
-                     "T max (kgfm)", "T med (kgfm)", "T max (Nm)", "T med (Nm)", "F max (kgf / kg)",
-                     "F med (kgf / kg)", "F max (N / kg)", "F med (N / kg)", "T max (kgfm / kg)",
-                     "T med (kgfm / kg)", "T max (Nm / kg)", "T med (Nm / kg)", "Tempo da força máx (s)",
-                     "Duração da contração (s)"});
+    std::array<const char *, ContracoesCsv> titulos{};
+    for (std::size_t i = 0; i < ContracoesCsv; ++i)
+        titulos[i] = CamposContracoesCsv[i]->TituloCsv;
+    cabecalhoCsv(e, titulos);
     for (const Registro &r : contracoes) {
-        e << comoGuardado(r.Valor(QStringLiteral("Ciclo")));
-        e << ';';
-        e.Texto(r.Valor(QStringLiteral("Contracao_Texto")).toString());
-        e << ';';
-        e.Texto(r.Valor(QStringLiteral("Lateral")).toString());
-        e << ';';
-        for (const char *campo : {"KGF_MAX", "KGF_MED", "N_MAX", "N_MED", "KGFM_MAX", "KGFM_MED", "NM_MAX", "NM_MED",
-                                  "KGFKG_MAX", "KGFKG_MED", "NKG_MAX", "NKG_MED", "KGFMKG_MAX", "KGFMKG_MED",
-                                  "NMKG_MAX", "NMKG_MED", "TEMPO_FORCA_MAX", "DURACAO_CONTRACAO"}) {
-            e << TextoFixo(r.Valor(QLatin1String(campo)).toDouble(), 3);
+        // Texts as they are, figures with three decimals, the cycle as stored.
+        for (const CampoRepeticao *c : CamposContracoesCsv) {
+            const QVariant valor = r.Valor(QLatin1String(c->Nome));
+            if (c->Tipo == TipoCampoRepeticao::Texto)
+                e.Texto(valor.toString());
+            else if (c->Figura)
+                e << TextoFixo(valor.toDouble(), 3);
+            else
+                e << comoGuardado(valor);
             e << ';';
         }
         e.Linha();

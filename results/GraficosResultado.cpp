@@ -12,11 +12,6 @@ const QString Direita = QStringLiteral("Direita");
 const QString Esquerda = QStringLiteral("Esquerda");
 const QString SemLateralidade = QStringLiteral("Sem Lateralidade");
 
-bool umDe(const QString &esquema, std::initializer_list<const char *> lista)
-{
-    return std::any_of(lista.begin(), lista.end(), [&](const char *e) { return esquema == QLatin1String(e); });
-}
-
 QString letra(const QString &lado) { return lado.left(1); }
 
 } // namespace
@@ -46,12 +41,14 @@ QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &c
     QColor cor; // the series colour when no rule applies
     if (!item.Descanso())
         cor = item.Contracao_TextoAmostra == cab.Agonica ? cores::Verde : cores::Vermelho;
-    if (item.Descanso() && !umDe(cab.Esquema, {"5i", "4i"}))
+    const Esquema e = cab.Esquema;
+    if (item.Descanso() && !e.Intercalado())
         cor = cores::Azul;
-    if (item.Descanso() && cab.Esquema == QLatin1String("5i")
-        && ar.Item(i - 1).Contracao_TextoAmostra != cab.Agonica && item.Valores[KGF] == 0)
+    if (item.Descanso() && e == Esquema::E5i && ar.Item(i - 1).Contracao_TextoAmostra != cab.Agonica
+        && item.Valores[KGF] == 0)
         cor = cores::Vermelho;
-    if (cab.Esquema == QLatin1String("4i") || (umDe(cab.Esquema, {"4s", "5s"}) && cab.Intermitente()))
+    // One-direction schemes: all green when intercalated or intermittent.
+    if (e.UmaDirecao() && (e.Intercalado() || cab.Intermitente()))
         cor = cores::Verde;
     return cor;
 }
@@ -88,9 +85,9 @@ void MontaGraficoAmostras(grafico::Grafico &g, const BufferResultados &ar, const
 
 std::optional<QColor> CorFinalReplay(const BufferResultados &ar, int ultimo, const CabecalhoResultado &cab)
 {
-    if (umDe(cab.Esquema, {"4i", "5i"}) || ultimo < 0)
+    if (cab.Esquema.Intercalado() || ultimo < 0)
         return std::nullopt;
-    if (cab.Esquema == QLatin1String("5s") && ultimo + 1 < ar.Contador && ar.Item(ultimo + 1).Valores[KGF] == 0)
+    if (cab.Esquema == Esquema::E5s && ultimo + 1 < ar.Contador && ar.Item(ultimo + 1).Valores[KGF] == 0)
         return cores::Verde;
     return cores::Azul;
 }
@@ -105,13 +102,9 @@ double EscalaMax(const BufferResultados &ar, double escala)
 
 // ---- Overlay charts -----------------------------------------------------------
 
-int EntradasLegenda(int contracaoValida, const QString &esquema)
+int EntradasLegenda(int contracaoValida, Esquema esquema)
 {
-    int n = contracaoValida;
-    if (umDe(esquema, {"4i", "4s", "2"}))
-        n = contracaoValida / 2;
-    else if (umDe(esquema, {"1", "5i"}))
-        n = contracaoValida / 4;
+    const int n = esquema.Grupos() > 1 ? contracaoValida / esquema.Grupos() : contracaoValida;
     return std::clamp(n, 0, 25);
 }
 
@@ -183,9 +176,10 @@ void Sobreposicao::Alimenta(const BufferResultados &ar, const CabecalhoResultado
     for (int i = 0; i < std::min(3, ar.Contador) && polaridade.isEmpty(); ++i)
         polaridade = ar.Item(i).Pulso;
 
-    const bool porLembrado = umDe(cab.Esquema, {"1", "2", "5i"});
-    const bool fimNoDescanso = umDe(cab.Esquema, {"4s", "4i", "5s", "5i"});
-    const bool fimNaTroca = umDe(cab.Esquema, {"2", "5i"});
+    const Esquema e = cab.Esquema;
+    const bool porLembrado = e.DuasDirecoes();
+    const bool fimNoDescanso = e.UmaDirecao() || e.Intercalado();
+    const bool fimNaTroca = e == Esquema::E2 || e == Esquema::E5i;
     const bool intermitente = cab.Intermitente();
     int lembrado = -1;
     for (int i = 0; i < ar.Contador; ++i) {
@@ -217,23 +211,23 @@ QList<Sobreposicao::Disposicao> Sobreposicao::Dispoe(const CabecalhoResultado &c
     const auto titulo = [&](const QString &direcao, const QString &lado) {
         return direcao + ' ' + lado + ' ' + tituloColuna;
     };
-    const QString &e = cab.Esquema;
-    if (umDe(e, {"1", "5i"}))
+    const Esquema e = cab.Esquema;
+    if (e.Grupos() == 4)
         return {{FlexaoDireita, QRect(1, 0, 497, 256), titulo(cab.Agonica, s1)},
                 {FlexaoEsquerda, QRect(497, 0, 497, 256), titulo(cab.Agonica, s2)},
                 {ExtensaoDireita, QRect(1, 256, 497, 256), titulo(cab.Antagonica, s1)},
                 {ExtensaoEsquerda, QRect(497, 256, 497, 256), titulo(cab.Antagonica, s2)}};
     const bool semLetra = s1 == QLatin1String("S");
-    if (e == QLatin1String("5s")) {
+    if (e == Esquema::E5s) {
         const int quadro = s1 == QLatin1String("E") ? FlexaoEsquerda : FlexaoDireita;
         return {{quadro, QRect(1, 0, 995, 512), titulo(cab.Agonica, semLetra ? QString() : s1)}};
     }
-    if (umDe(e, {"4s", "4i"})) {
-        const bool letras = e == QLatin1String("4i") || !semLetra;
+    if (e.UmaDirecao() && e.Bilateral()) {
+        const bool letras = e == Esquema::E4i || !semLetra;
         return {{FlexaoDireita, QRect(1, 0, 497, 512), titulo(cab.Agonica, letras ? s1 : QString())},
                 {FlexaoEsquerda, QRect(497, 0, 497, 512), titulo(cab.Agonica, letras ? s2 : QString())}};
     }
-    if (e == QLatin1String("2")) {
+    if (e == Esquema::E2) {
         const bool esquerdo = s1 == QLatin1String("E");
         const QString lado = semLetra ? QString() : s1;
         return {{esquerdo ? FlexaoEsquerda : FlexaoDireita, QRect(1, 0, 497, 512), titulo(cab.Agonica, lado)},
@@ -311,16 +305,16 @@ void LegendaBarras(grafico::Grafico &g, const CabecalhoResultado &cab)
     const QColor verdeOuMarinho1 = l1 == Direita ? cores::Verde : cores::Marinho;
     const QColor verdeOuMarinho2 = l2 == Direita ? cores::Verde : cores::Marinho;
     const QColor vermelhoOuAmarelo1 = l1 == Direita ? cores::Vermelho : cores::Amarelo;
-    const QString &e = cab.Esquema;
-    if (e == QLatin1String("5s")) {
+    const Esquema e = cab.Esquema;
+    if (e == Esquema::E5s) {
         entrada(1, a + ' ' + l1 + "  ", l1 == Esquerda ? cores::Marinho : cores::Verde);
-    } else if (umDe(e, {"4s", "4i"})) {
+    } else if (e.UmaDirecao() && e.Bilateral()) {
         entrada(1, a + ' ' + l1 + "  ", verdeOuMarinho1);
         entrada(2, a + ' ' + l2, verdeOuMarinho2);
-    } else if (e == QLatin1String("2")) {
+    } else if (e == Esquema::E2) {
         entrada(1, a + ' ' + l1 + "  ", verdeOuMarinho1);
         entrada(2, b + ' ' + l1 + "  ", vermelhoOuAmarelo1);
-    } else if (umDe(e, {"5i", "1"})) {
+    } else if (e.Grupos() == 4) {
         entrada(1, a + ' ' + l1 + "  ", verdeOuMarinho1);
         entrada(2, a + ' ' + l2 + "  ", verdeOuMarinho2);
         entrada(3, b + ' ' + l1 + "  ", vermelhoOuAmarelo1);
@@ -329,11 +323,11 @@ void LegendaBarras(grafico::Grafico &g, const CabecalhoResultado &cab)
     if (l1 != SemLateralidade)
         return;
     entrada(1, a, cores::AzulPalido);
-    if (umDe(e, {"4s", "4i"})) {
+    if (e.UmaDirecao() && e.Bilateral()) {
         g.SerieN(2).DefineTitulo(a);
-    } else if (e == QLatin1String("2")) {
+    } else if (e == Esquema::E2) {
         entrada(2, b, cores::Marinho);
-    } else if (umDe(e, {"5i", "1"})) {
+    } else if (e.Grupos() == 4) {
         g.SerieN(2).DefineTitulo(a);
         g.SerieN(3).DefineTitulo(QStringLiteral(" "));
         g.SerieN(4).DefineTitulo(QStringLiteral(" "));

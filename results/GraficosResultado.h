@@ -64,7 +64,7 @@ double EscalaMax(const BufferResultados &ar, double escala);
 
 // Legend entries of the overlay charts: the running contraction count over
 // 2 (schemes "4i", "4s", "2") or 4 ("1", "5i"), at most 25.
-int EntradasLegenda(int contracaoValida, const QString &esquema);
+int EntradasLegenda(int contracaoValida, Esquema esquema);
 
 class Sobreposicao {
 public:

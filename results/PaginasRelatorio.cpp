@@ -1,5 +1,6 @@
 #include "PaginasRelatorio.h"
 
+#include "CamposRepeticao.h"
 #include "Numeros.h"
 
 #include <QFontMetricsF>
@@ -164,23 +165,27 @@ struct ColunaTabela {
     const char *Unidade;
     const char *Campo;
 };
-constexpr ColunaTabela ColunasAbsolutas[] = {
-    {"Ciclo", "", "Ciclo"},         {"F max", "(kgf)", "KGF_MAX"},   {"F med", "(kgf)", "KGF_MED"},
-    {"F max", "(N)", "N_MAX"},      {"F med", "(N)", "N_MED"},       {"T max", "(kgfm)", "KGFM_MAX"},
-    {"T med", "(kgfm)", "KGFM_MED"}, {"T max", "(Nm)", "NM_MAX"},    {"T med", "(Nm)", "NM_MED"},
-    {"Tempo F max", "(ms)", "TEMPO_F_MAX"}};
-constexpr ColunaTabela ColunasPorPeso[] = {
-    {"Ciclo", "", "Ciclo"},                  {"F max", "(kgf / kg)", "KGFKG_MAX"},
-    {"F med", "(kgf / kg)", "KGFKG_MED"},    {"F max", "(N / kg)", "NKG_MAX"},
-    {"F med", "(N / kg)", "NKG_MED"},        {"T max", "(kgfm /kg)", "KGFMKG_MAX"},
-    {"T med", "(kgfm /kg)", "KGFMKG_MED"},   {"T max", "(Nm /kg)", "NMKG_MAX"},
-    {"T med", "(Nm /kg)", "NMKG_MED"},       {"Duração", "(ms)", "DURACAO"}};
+// The columns of a contraction table page: the cycle, then the figures of
+// that work table in their listed order.
+using Colunas = std::array<ColunaTabela, 10>;
+constexpr Colunas colunasRelatorio(TabelaRelatorio tabela)
+{
+    Colunas colunas{};
+    std::size_t i = 0;
+    for (const CampoRepeticao *c : CamposRepeticaoListados)
+        if (c->TituloRelatorio && (c->Relatorio == TabelaRelatorio::Ambas || c->Relatorio == tabela))
+            colunas.at(i++) = {c->TituloRelatorio, c->UnidadeRelatorio, c->NoRelatorio};
+    return colunas;
+}
+constexpr Colunas ColunasAbsolutas = colunasRelatorio(TabelaRelatorio::Absoluta);
+constexpr Colunas ColunasPorPeso = colunasRelatorio(TabelaRelatorio::PorPeso);
+static_assert(ColunasAbsolutas.back().Campo && ColunasPorPeso.back().Campo, "ten columns on each page");
 // Boxes of the ten columns: the cycle, eight of 67 units, the last up to the band's edge.
 constexpr double XColunas[] = {0, 55, 128, 201, 274, 347, 420, 493, 566, 631, LarguraBanda};
 
 double larguraColuna(int i) { return i == 0 ? XColunas[1] : i == 9 ? LarguraBanda - XColunas[9] : 67; }
 
-Banda cabecalhoTabela(const ConteudoRelatorio &c, const QList<Registro> &tabela, const ColunaTabela (&colunas)[10])
+Banda cabecalhoTabela(const ConteudoRelatorio &c, const QList<Registro> &tabela, const Colunas &colunas)
 {
     return {74, [&c, &tabela, &colunas](QPainter &p, const Sistema &) {
                 pintaTitulo(p, c, tabela);
@@ -195,7 +200,7 @@ Banda cabecalhoTabela(const ConteudoRelatorio &c, const QList<Registro> &tabela,
             }};
 }
 
-Banda linhaTabela(const Registro &r, const ColunaTabela (&colunas)[10])
+Banda linhaTabela(const Registro &r, const Colunas &colunas)
 {
     return {22, [&r, &colunas](QPainter &p, const Sistema &) {
                 p.setPen(Qt::black);
@@ -212,7 +217,7 @@ Banda reguaFinal()
 }
 
 bandas::Relatorio tabela(const ConteudoRelatorio &c, const QString &nome, const QList<Registro> &linhas,
-                         const ColunaTabela (&colunas)[10], bool fecha)
+                         const Colunas &colunas, bool fecha)
 {
     bandas::Relatorio r;
     r.Nome = nome;

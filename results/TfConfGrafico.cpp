@@ -75,7 +75,7 @@ TfConfGrafico::TfConfGrafico(Mensagens &mensagens, QWidget *pai)
         exemplos[i]->resize(200, 80);
         exemplos[i]->hide();
     }
-    const auto [superior, inferior] = resultados::ExemplosGrafico(m_config.Esquema);
+    const auto [superior, inferior] = resultados::ExemplosGrafico(Esquema::DoTexto(m_config.Esquema));
     exemplos[superior - 1]->move(35, 126);
     exemplos[superior - 1]->show();
     exemplos[inferior - 1]->move(35, 216);

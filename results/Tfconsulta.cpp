@@ -1,6 +1,7 @@
 #include "Tfconsulta.h"
 #include "ui_Tfconsulta.h"
 
+#include "CamposRepeticao.h"
 #include "Exportacao.h"
 #include "RelatorioAnalise.h"
 #include "TfAnalise.h"
@@ -88,16 +89,9 @@ const QStringList CamposAmostras{"Am_Geral", "KGF", "N", "KGF/KG", "N/KG", "KGFM
                                  "Pulso", "Intervalo"};
 const QStringList TitulosAmostras{"Amostra Geral", "Força (kgf)", "Força (N)", "Força (kgf / kg)", "Força (N / kg)",
                                   "Torque (kgfm)", "Torque (Nm)", "Torque (kgfm / kg)", "Torque (Nm / kg)"};
-// The contraction grid: field and title; column 1 (Contracao) is hidden but counted.
-const QList<std::pair<const char *, const char *>> ColunasContracoes{
-    {"Ciclo", "Ciclo"}, {"Contracao", "Contracao"}, {"Contracao_Texto", "Sentido da Tensão"}, {"Lateral", "Lateral"},
-    {"KGF_MAX", "Força Max (kgf)"}, {"KGF_MED", "Força Med (kgf)"}, {"N_MAX", "Força Max (N)"},
-    {"N_MED", "Força Med (N)"}, {"KGFM_MAX", "Torque Max (kgfm)"}, {"KGFM_MED", "Torque Med (kgfm)"},
-    {"NM_MAX", "Torque Max (Nm)"}, {"NM_MED", "Torque Med (Nm)"}, {"KGFKG_MAX", "Força Max (kgf / kg)"},
-    {"KGFKG_MED", "Força Med (kgf / kg)"}, {"NKG_MAX", "Força Max (N / kg)"}, {"NKG_MED", "Força Med (N / kg)"},
-    {"KGFMKG_MAX", "Torque Max (kgfm /kg)"}, {"KGFMKG_MED", "Torque Med (kgfm /kg)"},
-    {"NMKG_MAX", "Torque Max (Nm /kg)"}, {"NMKG_MED", "Torque Med (Nm /kg)"},
-    {"TEMPO_FORCA_MAX", "Tempo de força maxima (s)"}, {"DURACAO_CONTRACAO", "Duração da cotração (s)"}};
+// The contraction grid shows the listed contraction fields; column 1
+// (Contracao) is hidden but counted.
+const auto &ColunasContracoes = CamposRepeticaoListados;
 
 // The sort keys of the contraction grid: column, field, the name kept in "Ordenacao".
 struct Ordenavel {
@@ -234,8 +228,8 @@ void Tfconsulta::carregaContracoes()
     const QList<Registro> linhas = LeContracoes(m_dados, m_selecionada, m_ordem, &erro);
     m_contracoes->clear();
     QStringList titulos;
-    for (const auto &[campo, titulo] : ColunasContracoes)
-        titulos << QString::fromUtf8(titulo);
+    for (const CampoRepeticao *c : ColunasContracoes)
+        titulos << QString::fromUtf8(c->TituloGrade);
     m_contracoes->setHorizontalHeaderLabels(titulos);
     int colunaOrdenada = -1;
     for (const Ordenavel &o : Ordenaveis)
@@ -244,14 +238,15 @@ void Tfconsulta::carregaContracoes()
     for (const Registro &r : linhas) {
         QList<QStandardItem *> itens;
         const QColor cor = qRound(r.Valor(QStringLiteral("Ciclo")).toDouble()) % 2 ? Marinho : Verde;
-        for (int c = 0; c < ColunasContracoes.size(); ++c) {
-            const QVariant valor = r.Valor(QLatin1String(ColunasContracoes[c].first));
+        for (int c = 0; c < int(ColunasContracoes.size()); ++c) {
+            const CampoRepeticao &campo = *ColunasContracoes[std::size_t(c)];
+            const QVariant valor = r.Valor(QLatin1String(campo.Nome));
             auto *item = new QStandardItem(valor.typeId() == QMetaType::Double
-                                               ? (c >= 4 ? numeros::Fixo(valor.toDouble(), 3) : numeros::Curto(valor.toDouble()))
+                                               ? (campo.Figura ? numeros::Fixo(valor.toDouble(), 3) : numeros::Curto(valor.toDouble()))
                                                : valor.toString());
             item->setTextAlignment(Qt::AlignCenter);
             // The maxima in red, the sorted column shaded.
-            item->setForeground(c >= 4 && c <= 18 && c % 2 == 0 ? Vermelho : cor);
+            item->setForeground(campo.Estatistica && !campo.Media ? Vermelho : cor);
             if (c == colunaOrdenada)
                 item->setBackground(FundoOrdenado);
             itens << item;

@@ -1,5 +1,7 @@
 #include "EsquemaBanco.h"
 
+#include "CamposRepeticao.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -102,13 +104,13 @@ Tabela dados()
 Tabela repeticao()
 {
     QList<Campo> c;
-    decimais(c, {"Avaliacao", "Am_Geral", "Ciclo", "Contracao"});
-    c << texto("Contracao_Texto") << texto("Lateral");
-    for (const char *sufixo : {"_MAX", "_MED"})
-        for (const char *g : {"KGF", "N", "KGFM", "NM", "KGFKG", "NKG", "KGFMKG", "NMKG"})
-            c << decimal(QString::fromLatin1(g) + sufixo, TresDecimais);
-    decimais(c, {"TEMPO_FORCA_MAX", "DURACAO_CONTRACAO"});
-    c << texto("Esquema", 10);
+    for (const CampoRepeticao &f : CamposRepeticao) {
+        const QString nome = QString::fromLatin1(f.Nome);
+        if (f.Tipo == TipoCampoRepeticao::Texto)
+            c << texto(nome, f.Tamanho);
+        else
+            c << decimal(nome, f.Estatistica ? TresDecimais : QString());
+    }
     return monta("TBrepeticao", {}, true, c);
 }
 

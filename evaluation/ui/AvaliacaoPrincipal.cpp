@@ -86,7 +86,7 @@ void AvaliacaoPrincipal::Demonstracao(bool intermitente)
     AjustesVyrax ajustes;
     QString teste = intermitente ? QStringLiteral("TI") : QStringLiteral("TC");
     // The intercalated one-contraction scheme has no rests between cycles.
-    if (intermitente && ajustes.Texto(ajuste::Esquema) == QLatin1String("4i"))
+    if (intermitente && Esquema::DoTexto(ajustes.Texto(ajuste::Esquema)) == Esquema::E4i)
         teste = QStringLiteral("TC");
     ajustes.Grava(ajuste::Demo, QStringLiteral("Demo1"));
     ajustes.Grava(ajuste::STeste, teste);

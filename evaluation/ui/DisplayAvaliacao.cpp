@@ -426,7 +426,7 @@ void DisplayAvaliacao::PosicionaGraficos()
     const Esquema e = m_cfg.esquema;
     const bool primeiroEsquerda = m_cfg.IniciaLateral == QLatin1String("Esquerda");
     if (m_cfg.Grafico != 2) {
-        if (e == Esquema::E1 || e == Esquema::E2 || e == Esquema::E5i) {
+        if (e.DuasDirecoes()) {
             poe(GBMaxFlexao, 0, 0, W / 4, H / 2);
             poe(GBMaxExtensao, W / 4, 0, W / 4, H / 2);
             poe(GBMedFlexao, W / 2, 0, W / 4, H / 2);
@@ -548,8 +548,9 @@ void DisplayAvaliacao::AcrescentaMarcas()
     grafico::Serie &marcas = g.SerieN(1);
     const grafico::Serie &curva = g.SerieN(0);
     const double x = curva.Contagem() > 0 ? curva.X(curva.Contagem() - 1) + 1 : 0;
-    const bool doisSentidos = m_cfg.esquema == Esquema::E1 || m_cfg.esquema == Esquema::E2
-                              || m_cfg.esquema == Esquema::E4i || m_cfg.esquema == Esquema::E5i;
+    // The negative maximum only where contrary contractions count: in "4i"
+    // every sample against the direction is masked to 0, so it stays 0.
+    const bool doisSentidos = m_cfg.esquema.DuasDirecoes();
     marcas.Adiciona(x, m_maxPositivo, QColor(120, 0, 160));
     if (doisSentidos)
         marcas.Adiciona(x, -m_maxNegativo, QColor(120, 0, 160));

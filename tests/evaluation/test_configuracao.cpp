@@ -91,4 +91,30 @@ TEST(Configuracao, TheDemonstrationNamesReplaceEmptyContractionNames)
     EXPECT_EQ(ao_vivo.ContracaoContraria, QStringLiteral("Adução"));
 }
 
+// The per-contraction charts keep one curve fewer after any scheme with more
+// than one group of contractions, and after "5s" only in the intermittent test.
+struct CasoSobreposicao {
+    const char *esquemaAnterior;
+    const char *teste;
+    int sobreL;
+};
+
+void PrintTo(const CasoSobreposicao &c, std::ostream *os) { *os << '"' << c.esquemaAnterior << "\" " << c.teste; }
+
+class Sobreposicoes : public ::testing::TestWithParam<CasoSobreposicao> {};
+
+TEST_P(Sobreposicoes, TheLastSchemeDecidesHowManyCurvesAreKept)
+{
+    const CasoSobreposicao &caso = GetParam();
+    const ConfiguracaoTeste c = Configura({{"Esquema", caso.esquemaAnterior}, {"STeste", caso.teste}, {"SobreL", "3"}});
+    EXPECT_EQ(c.SobreL, caso.sobreL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Esquemas, Sobreposicoes,
+                         ::testing::Values(CasoSobreposicao{"1", "TC", 2}, CasoSobreposicao{"2", "TC", 2},
+                                           CasoSobreposicao{"4s", "TC", 2}, CasoSobreposicao{"4i", "TC", 2},
+                                           CasoSobreposicao{"5i", "TC", 2}, CasoSobreposicao{"5s", "TC", 3},
+                                           CasoSobreposicao{"5s", "TI", 2}, CasoSobreposicao{"", "TI", 3},
+                                           CasoSobreposicao{"6", "TC", 3}));
+
 } // namespace

@@ -27,7 +27,7 @@ CabecalhoResultado Cabecalho(const QString &esquema, const QString &l1 = QString
     c.Antagonica = QStringLiteral("EXTENSÃO");
     c.L1 = l1;
     c.L2 = l1 == QLatin1String("Esquerda") ? QStringLiteral("Direita") : QStringLiteral("Esquerda");
-    c.Esquema = esquema;
+    c.Esquema = Esquema::DoTexto(esquema);
     c.Tipo_do_Teste = tipo;
     c.Valido = true;
     return c;
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(ar.Contador, 4);
         QCOMPARE(ar.Sentinela().Contracao_Texto, ar.Item(0).Contracao_Texto);
         QCOMPARE(ar.Item(3).Estatisticas[KGF_MAX], 7.0);
-        QCOMPARE(LeCabecalho(*banco.dados, 12).Esquema, QStringLiteral("1"));
+        QCOMPARE(TextoEsquema(LeCabecalho(*banco.dados, 12).Esquema), QStringLiteral("1"));
     }
 
     void an_evaluation_with_more_rows_than_an_evaluation_can_have_is_refused()
@@ -260,11 +260,11 @@ private slots:
 
     void the_overlay_legend_lists_at_most_25_contractions()
     {
-        QCOMPARE(EntradasLegenda(8, QStringLiteral("1")), 2);
-        QCOMPARE(EntradasLegenda(9, QStringLiteral("4s")), 4);
-        QCOMPARE(EntradasLegenda(400, QStringLiteral("1")), 25);
+        QCOMPARE(EntradasLegenda(8, Esquema::E1), 2);
+        QCOMPARE(EntradasLegenda(9, Esquema::E4s), 4);
+        QCOMPARE(EntradasLegenda(400, Esquema::E1), 25);
         Sobreposicao s;
-        s.DefineLegenda(EntradasLegenda(120, QStringLiteral("2")));
+        s.DefineLegenda(EntradasLegenda(120, Esquema::E2));
         for (int q = 0; q < Sobreposicao::NumQuadros; ++q) {
             QCOMPARE(s.Grafico(q).SerieN(0).Titulo(), QStringLiteral("01"));
             QCOMPARE(s.Grafico(q).SerieN(24).Titulo(), QStringLiteral("25"));

@@ -77,12 +77,12 @@ private slots:
         QFETCH(int, repeticoes);
         QFETCH(std::vector<RepeticaoDeficit>, linhas);
         QFETCH(int, escritas);
-        QCOMPARE(int(AnalisaDeficit(esquema, repeticoes, A, B, linhas).size()), escritas);
+        QCOMPARE(int(AnalisaDeficit(Esquema::DoTexto(esquema), repeticoes, A, B, linhas).size()), escritas);
     }
 
     void theFourRowsCarryTheirSideContractionAndRatios()
     {
-        const auto linhas = AnalisaDeficit(QStringLiteral("1"), 6, A, B, Completo(6));
+        const auto linhas = AnalisaDeficit(Esquema::E1, 6, A, B, Completo(6));
         QCOMPARE(linhas.size(), std::size_t(4));
         const QString lados[] = {Dir, Dir, Esq, Esq};
         const QString contracoes[] = {A, B, A, B};
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, figura);
         QFETCH(double, esperado);
         const int repeticoes = int(linhas.size() / 4);
-        const auto saida = AnalisaDeficit(QStringLiteral("1"), repeticoes, A, B, linhas);
+        const auto saida = AnalisaDeficit(Esquema::E1, repeticoes, A, B, linhas);
         QCOMPARE(saida.size(), std::size_t(4));
         const LinhaDeficit &l = saida[std::size_t(linha)];
         const std::map<QString, std::optional<double>> figuras = {
@@ -172,7 +172,7 @@ private slots:
     {
         auto linhas = Grupo(Dir, A, {10, 20});
         linhas.insert(linhas.end(), 16, {QStringLiteral("Sem Lateralidade"), A, 10});
-        const auto saida = AnalisaDeficit(QStringLiteral("1"), 2, A, B, linhas);
+        const auto saida = AnalisaDeficit(Esquema::E1, 2, A, B, linhas);
         QCOMPARE(saida.size(), std::size_t(4));
         QCOMPARE(saida[0].FInicialKgf, 50.0 / 3);
         QCOMPARE(saida[0].FFinalKgf, 40.0 / 3);

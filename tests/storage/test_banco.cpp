@@ -106,6 +106,28 @@ private slots:
             QVERIFY2(nomes.contains(campo), qPrintable(campo));
     }
 
+    // Stored files rely on the contraction table's columns: their order, their
+    // SQL types and the three decimals of the maxima and means.
+    void theContractionTableKeepsItsStoredColumns()
+    {
+        QStringList esperadas{"Avaliacao REAL", "Am_Geral REAL", "Ciclo REAL", "Contracao REAL",
+                              "Contracao_Texto VARCHAR(20)", "Lateral VARCHAR(20)"};
+        for (const char *sufixo : {"_MAX", "_MED"})
+            for (const char *g : {"KGF", "N", "KGFM", "NM", "KGFKG", "NKG", "KGFMKG", "NMKG"})
+                esperadas << QStringLiteral("%1%2 REAL").arg(QLatin1String(g), QLatin1String(sufixo));
+        esperadas << "TEMPO_FORCA_MAX REAL" << "DURACAO_CONTRACAO REAL" << "Esquema VARCHAR(10)";
+        auto dados = abre();
+        QStringList criadas;
+        for (const QSqlRecord &r : dados->Consulta(QStringLiteral("PRAGMA table_info(\"TBrepeticao\")")))
+            criadas << r.value("name").toString() + ' ' + r.value("type").toString();
+        QCOMPARE(criadas, esperadas);
+        for (const esquema::Campo &c : esquema::Procura(QStringLiteral("TBrepeticao"))->campos) {
+            const bool estatistica = (c.nome.endsWith(QLatin1String("_MAX")) || c.nome.endsWith(QLatin1String("_MED")))
+                                     && c.nome != QLatin1String("TEMPO_FORCA_MAX");
+            QCOMPARE(c.formato, estatistica ? QStringLiteral("####0.000") : QString());
+        }
+    }
+
     void theEighteenTablesComeInTheirFixedOrder()
     {
         QStringList nomes;
