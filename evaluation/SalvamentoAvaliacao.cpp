@@ -233,12 +233,19 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
     GravacaoAvaliacao gravacao(dados);
     if (gravacao.Falhou())
         return Falha(gravacao.Erro());
-    if (!gravacao.Cabecalho(Cabecalho(cabecalho, cfg, ajustes)))
+    // The number is taken with the write lock held: another program saving
+    // into the same file at the same moment gets the next one.
+    CabecalhoAvaliacao numerado = cabecalho;
+    const qint64 numero = dados.ProximaChave(QStringLiteral("TBresultados"));
+    if (numero < 0)
+        return Falha(dados.Erro());
+    numerado.Avaliacao = int(numero);
+    if (!gravacao.Cabecalho(Cabecalho(numerado, cfg, ajustes)))
         return Falha(gravacao.Erro());
 
     // The angle of the sample rows is the one the test started with; text
     // that is not a number leaves the field empty.
-    Escritor escritor(gravacao, cabecalho.Avaliacao, ajustes.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
+    Escritor escritor(gravacao, numerado.Avaliacao, ajustes.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
     for (int i = 0; i < numAmostras; ++i) {
         RegistroAmostra &r = amostras[std::size_t(i)];
         if (!cfg.CalcTorque)
@@ -262,7 +269,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
     const std::vector<LinhaDeficit> deficit =
         AnalisaDeficit(ajustes.EsquemaDeficit, ajustes.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
                        escritor.Repeticoes());
-    if (!GravaDeficit(gravacao, cabecalho.Avaliacao, deficit))
+    if (!GravaDeficit(gravacao, numerado.Avaliacao, deficit))
         return Falha(gravacao.Erro());
     if (progresso) {
         progresso(numAmostras, numAmostras);
@@ -274,6 +281,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const RegistroIni &regis
 
     ResultadoSalvamento r;
     r.Salva = true;
+    r.Avaliacao = numerado.Avaliacao;
     r.LinhasDeficit = int(deficit.size());
     r.LinhasRepeticao = int(escritor.Repeticoes().size());
     r.LinhasResultados = dados.NumeroRegistros(QStringLiteral("TBresultados"));
