@@ -71,6 +71,14 @@ RegistroIni RegistroIni::DoArquivo(const QString &caminho)
     return RegistroIni(SemArquivo{}, caminho);
 }
 
+RegistroIni RegistroIni::NaMemoria(const QMap<QString, QMap<QString, QString>> &secoes)
+{
+    RegistroIni registro(SemArquivo{}, QString());
+    registro.m_secoes = secoes;
+    registro.m_ordemSecoes = secoes.keys();
+    return registro;
+}
+
 RegistroIni::RegistroIni(SemArquivo, const QString &caminho)
     : m_arquivo(caminho)
 {
@@ -79,6 +87,8 @@ RegistroIni::RegistroIni(SemArquivo, const QString &caminho)
 
 void RegistroIni::carrega()
 {
+    if (m_arquivo.isEmpty())
+        return;
     QFile arquivo(m_arquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         return;
@@ -105,6 +115,8 @@ void RegistroIni::carrega()
 
 bool RegistroIni::salva()
 {
+    if (m_arquivo.isEmpty())
+        return true;
     const QFileInfo info(m_arquivo);
     if (!QDir().mkpath(info.absolutePath())) {
         m_erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(info.absolutePath());

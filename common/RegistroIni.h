@@ -18,6 +18,8 @@ public:
     explicit RegistroIni(const QString &chave);
     // A store held in an explicit file (a replay configuration, tests).
     static RegistroIni DoArquivo(const QString &caminho);
+    // A store held in memory only: its writes never reach a file.
+    static RegistroIni NaMemoria(const QMap<QString, QMap<QString, QString>> &secoes);
 
     // Folder of the settings files: $VYRAX_CONFIG_DIR when set (tests,
     // portable installs), else $XDG_CONFIG_HOME/morvek, else ~/.config/morvek.
@@ -31,6 +33,8 @@ public:
     // Read as an integer with default 0 or 1; true when not 0.
     bool ReadBool(const QString &secao, const QString &nome, bool padrao) const;
     bool ValueExists(const QString &secao, const QString &nome) const;
+    // Every value of a section.
+    QMap<QString, QString> Secao(const QString &secao) const { return m_secoes.value(secao); }
 
     // Each write replaces the value and saves the file at once. False when the
     // file could not be written (full disk, no permission): see UltimoErro().

@@ -203,6 +203,7 @@ void TBlockSerial::Config(int baud, int dataBits, char parity, int stopBits, boo
         m_ultimoErro = ErroParametro;
         return;
     }
+    m_baud = baud;
     if (m_transporte == Transporte::Soquete)
         return; // the simulated cable has no line settings
 

@@ -70,6 +70,13 @@ public:
     // What Connect() opened: a device path or a socket path.
     QString Device() const { return m_dispositivo; }
     bool Simulada() const { return m_transporte == Transporte::Soquete; }
+    // Milliseconds `bytes` take on the line at the configured speed (10 bits
+    // a byte), rounded up.
+    int MsPara(int bytes) const { return (bytes * 10 * 1000 + m_baud - 1) / m_baud; }
+    // Bytes of a frame cut at its deadline that are still to come: the next
+    // frame read drops them, so the stream is never read from the middle of a frame.
+    int RestoCortado() const { return m_restoCortado; }
+    void DefineRestoCortado(int bytes) { m_restoCortado = bytes; }
 
 private:
     enum class Transporte { Nenhum, Terminal, Soquete };
@@ -93,6 +100,8 @@ private:
     QString m_dispositivo;
     int m_ultimoErro = 0;
     int m_capacidade = 4096;
+    int m_baud = 115200;
+    int m_restoCortado = 0;
     bool m_dtr = true;
     int m_saudacao = -1; // simulated ports: the device's greeting, -1 until it came
     std::vector<std::uint8_t> m_recebidos;

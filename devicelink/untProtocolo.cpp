@@ -216,15 +216,21 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
 
     // One deadline for the whole frame: noise before the start byte is
     // skipped and a trickling frame is waited for, but only until then, so a
-    // read of 50 ms returns after about 50 ms whatever the line carries.
-    const auto prazo = Relogio::now() + std::chrono::milliseconds(timeoutMs);
-    const auto recebe = [&linha, prazo](std::uint8_t &byte) {
+    // read of 50 ms returns after about 50 ms whatever the line carries. A
+    // frame that began before the deadline may finish within the time the
+    // longest frame takes on the line.
+    auto prazo = Relogio::now() + std::chrono::milliseconds(timeoutMs);
+    const auto recebe = [&linha, &prazo](std::uint8_t &byte) {
         const auto falta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
         if (falta <= 0 && linha.WaitingData() == 0)
             return false;
         byte = linha.RecvByte(int(std::max<long long>(falta, 0)));
         return linha.LastError() == 0;
     };
+    // The rest of a frame the last read cut goes first.
+    for (std::uint8_t byte = 0; linha.RestoCortado() > 0 && recebe(byte);)
+        linha.DefineRestoCortado(linha.RestoCortado() - 1);
+    linha.DefineRestoCortado(0);
     for (std::uint8_t byte = 0;;) {
         if (!recebe(byte))
             return Falha(ErroProtocolo, ErroTimeout);
@@ -233,6 +239,7 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
         if (Relogio::now() >= prazo)
             return Falha(ErroProtocolo, ErroTimeout);
     }
+    prazo += std::chrono::milliseconds(linha.MsPara(int(quadro.size())));
     quadro[0] = InicioQuadro;
     for (int i = 1; i <= PosTamanho; ++i)
         if (!recebe(quadro[i]))
@@ -248,6 +255,7 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
         if (!recebe(byte)) {
             std::fill(quadro.begin() + std::ptrdiff_t(std::min(i, quadro.size())),
                       quadro.begin() + std::ptrdiff_t(std::min(tamanho, quadro.size())), 0);
+            linha.DefineRestoCortado(int(tamanho - i));
             break;
         }
         if (i < quadro.size())

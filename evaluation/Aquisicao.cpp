@@ -107,6 +107,8 @@ void Aquisicao::ColetaAmostras()
 {
     if (!m_lendoInterface)
         return;
+    if (DiarioMotor *diario = m_motor.Diario())
+        diario->Pulso();
     if (!m_demonstracao && !m_processandoLote) {
         if (PortaAberta())
             LeQuadro();
@@ -160,6 +162,8 @@ void Aquisicao::EntregaLote(int inicio, int fim)
         if (m_motor.NumAmostras() < LimiteAmostras)
             m_motor.ProcessaAmostra(m_amostraAtual);
     }
+    if (DiarioMotor *diario = m_motor.Diario(); diario && !m_motor.Encerrada())
+        diario->FimLote();
 }
 
 void Aquisicao::RecebeLeitura(std::uint32_t bruto)

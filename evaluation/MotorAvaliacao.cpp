@@ -81,6 +81,8 @@ void MotorAvaliacao::ProcessaAmostra(double AmostraAtual)
 {
     if (m_encerrada)
         return;
+    if (m_diario)
+        m_diario->Amostra(AmostraAtual);
     const int n = m_numAmostras;
     RegistroAmostra &r = m_amostras[n];
 
@@ -174,6 +176,11 @@ void MotorAvaliacao::ProcessaAmostra(double AmostraAtual)
 
     // 15. Rests, changes of side, ends.
     Sequencia(n, r);
+    // A test that ended in this step keeps the samples counted when it
+    // ended: the record in progress is the one the closing row reads, as it
+    // stood then.
+    if (m_encerrada)
+        return;
 
     // 16. Direction flags on screen, derived units of a changed force, the
     // record kept.
@@ -356,6 +363,8 @@ void MotorAvaliacao::Encerra(const FimAvaliacao &fim)
     if (m_encerrada)
         return;
     m_encerrada = true;
+    if (m_diario)
+        m_diario->Fim(fim);
     m_leitura.ParaLeitura();
     m_painel.SalvaAvaliacao(fim);
 }

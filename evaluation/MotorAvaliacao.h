@@ -81,6 +81,22 @@ struct EstadoSequenciamento {
     int CiclosJanela4i = 0;
 };
 
+// What a journal of the running evaluation is told, in the order it
+// happens: every force value handed to the engine, the end of each batch,
+// the windows and their answers, and the end. With these the engine, which
+// is deterministic, rebuilds the same records.
+class DiarioMotor {
+public:
+    virtual ~DiarioMotor() = default;
+    virtual void Amostra(double kgf) = 0;
+    virtual void FimLote() = 0;
+    virtual void JanelaAberta() = 0;
+    virtual void JanelaFechada(RespostaJanela resposta, bool reiniciou) = 0;
+    virtual void Fim(const FimAvaliacao &fim) = 0;
+    // Time passes (every pass of the idle handler): what waits goes to disk when due.
+    virtual void Pulso() {}
+};
+
 class MotorAvaliacao {
 public:
     MotorAvaliacao(PainelAvaliacao &painel, ControleLeitura &leitura);
@@ -95,9 +111,16 @@ public:
     void ProcessaAmostra(double AmostraAtual);
 
     // Ends the evaluation once: stops acquisition and hands over to the
-    // host's SalvaAvaliacao. Later calls do nothing.
+    // host's SalvaAvaliacao. Later calls do nothing. When it ends inside an
+    // engine step, NumAmostras() stays the count of that moment and the
+    // record in progress is left as it was: the host saves after the step
+    // and stores what a save made at that moment stores.
     void Encerra(const FimAvaliacao &fim);
     bool Encerrada() const { return m_encerrada; }
+
+    // The journal of the evaluation (none by default); it stays across starts.
+    void DefineDiario(DiarioMotor *diario) { m_diario = diario; }
+    DiarioMotor *Diario() const { return m_diario; }
 
     const ConfiguracaoTeste &Configuracao() const { return m_cfg; }
     // Records 0 .. LimiteAmostras; the first NumAmostras() are kept samples.
@@ -169,6 +192,7 @@ private:
 
     PainelAvaliacao &m_painel;
     ControleLeitura &m_leitura;
+    DiarioMotor *m_diario = nullptr;
     ConfiguracaoTeste m_cfg;
     double m_peso = 70;
     bool m_emNewtons = false;

@@ -36,6 +36,7 @@ enum class MotivoFim {
     Cancelada,      // "Interromper Avaliação?" answered Yes in a rest window
     FalhaReinicio,  // acquisition could not be restarted after a window
     InterfaceMuda,  // the interface stopped sending samples, or its port was lost
+    Interrompida,   // the program stopped during the test: rebuilt from its journal
 };
 
 struct FimAvaliacao {

@@ -256,12 +256,19 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
     GravacaoAvaliacao gravacao(dados);
     if (gravacao.Falhou())
         return Falha(gravacao.Erro());
-    if (!gravacao.Cabecalho(Cabecalho(cabecalho, cfg, lidos)))
+    // The number is taken with the write lock held: another program saving
+    // into the same file at the same moment gets the next one.
+    CabecalhoAvaliacao numerado = cabecalho;
+    const qint64 numero = dados.ProximaChave(QStringLiteral("TBresultados"));
+    if (numero < 0)
+        return Falha(dados.Erro());
+    numerado.Avaliacao = int(numero);
+    if (!gravacao.Cabecalho(Cabecalho(numerado, cfg, lidos)))
         return Falha(gravacao.Erro());
 
     // The angle of the sample rows is the one the test started with; text
     // that is not a number leaves the field empty.
-    Escritor escritor(gravacao, cabecalho.Avaliacao, lidos.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
+    Escritor escritor(gravacao, numerado.Avaliacao, lidos.Esquema, numeros::LeDecimalOuPonto(cfg.AnguloForca));
     for (int i = 0; i < numAmostras; ++i) {
         RegistroAmostra &r = amostras[std::size_t(i)];
         if (!cfg.CalcTorque)
@@ -285,7 +292,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
     const std::vector<LinhaDeficit> deficit =
         AnalisaDeficit(Esquema::DoTexto(lidos.EsquemaDeficit), lidos.NumeroRepeticao, cfg.IniciaContracao, cfg.ContracaoContraria,
                        escritor.Repeticoes());
-    if (!GravaDeficit(gravacao, cabecalho.Avaliacao, deficit))
+    if (!GravaDeficit(gravacao, numerado.Avaliacao, deficit))
         return Falha(gravacao.Erro());
     if (progresso) {
         progresso(numAmostras, numAmostras);
@@ -297,6 +304,7 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
 
     ResultadoSalvamento r;
     r.Salva = true;
+    r.Avaliacao = numerado.Avaliacao;
     r.LinhasDeficit = int(deficit.size());
     r.LinhasRepeticao = int(escritor.Repeticoes().size());
     r.LinhasResultados = dados.NumeroRegistros(QStringLiteral("TBresultados"));

@@ -19,13 +19,14 @@ class Tfdados;
 
 // What the header row needs beyond the engine.
 struct CabecalhoAvaliacao {
-    int Avaliacao = 0;
+    int Avaliacao = 0; // the number shown when the evaluation began; the save stores the next free one
     QDateTime Data;
     DadosNovaAvaliacao Pessoa;
 };
 
 struct ResultadoSalvamento {
     bool Salva = false;
+    int Avaliacao = 0; // the number stored
     QString Erro; // why nothing was stored, in Portuguese
     int LinhasDeficit = 0;
     int LinhasRepeticao = 0;
@@ -33,7 +34,8 @@ struct ResultadoSalvamento {
     qint64 LinhasResultados = 0;
 };
 
-// Saves records 0 .. numAmostras - 1, the closing row (from the last record
+// Saves records 0 .. numAmostras - 1 as evaluation last + 1 (taken inside
+// the write transaction), the closing row (from the last record
 // and record numAmostras), the repetition rows, the header and the deficit
 // rows. Reads the settings "Esquema", "Equipamento", "Alavanca",
 // "LSequencial", "LIntercalada", "Transdutor", "AnguloForca",

@@ -103,11 +103,18 @@ bool MotorAvaliacao::MostraJanela(const DadosJanela &dados)
 {
     m_leitura.ZeraEntradaLote();
     m_naoPlota = true;
+    if (m_diario)
+        m_diario->JanelaAberta();
     if (m_painel.AbreJanela(dados) == RespostaJanela::Cancelar) {
+        if (m_diario)
+            m_diario->JanelaFechada(RespostaJanela::Cancelar, false);
         Encerra({MotivoFim::Cancelada, {}});
         return false;
     }
-    if (!m_leitura.IniciaLeitura()) {
+    const bool reiniciou = m_leitura.IniciaLeitura();
+    if (m_diario)
+        m_diario->JanelaFechada(RespostaJanela::Continuar, reiniciou);
+    if (!reiniciou) {
         Encerra({MotivoFim::FalhaReinicio, {}});
         return false;
     }

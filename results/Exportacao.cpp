@@ -443,8 +443,9 @@ QByteArray TextoFixo(double valor, int casas)
     const auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed, casas).ptr;
     QByteArray texto(buffer, fim - buffer);
     texto.replace('.', ',');
-    // A negative value that rounds to zero is written as zero.
-    if (texto.startsWith('-')) {
+    // A negative value that rounds to zero is written as zero; a negative
+    // infinity keeps its sign.
+    if (texto.startsWith('-') && std::isfinite(valor)) {
         bool soZeros = true;
         for (char c : texto)
             if (c >= '1' && c <= '9')

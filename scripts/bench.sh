@@ -30,6 +30,7 @@ roda bench_motor
 roda bench_replay
 roda bench_grafico 10
 roda bench_salvamento
+roda bench_diario
 roda bench_resultados
 roda bench_analise
 roda bench_inicio 10

@@ -18,6 +18,7 @@ packages=(
   libgl-dev
   libjpeg-dev
   libzip-dev
+  zlib1g-dev
   zipcmp
   zipmerge
   ziptool

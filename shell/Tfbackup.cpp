@@ -143,7 +143,12 @@ void Tfbackup::Conclui(const copia::Resultado &r, const QString &falha, const QS
         return;
     }
     ui->AbMeter1->setValue(100);
-    m_mensagens.Caixa(this, Atencao, sucesso, Icone::Informacao, Botoes::Ok);
+    const QString desfazer = r.ArquivoAnterior.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("\rO Banco de Dados substituído foi guardado em %1; restaure-o para "
+                                                  "desfazer esta restauração.")
+                                       .arg(r.ArquivoAnterior);
+    m_mensagens.Caixa(this, Atencao, sucesso + desfazer, Icone::Informacao, Botoes::Ok);
     if (ui->rbSalvar->isChecked() && m_backupFeito)
         m_backupFeito();
     ui->btCancelar->setText(QStringLiteral("&Fechar"));

@@ -2,12 +2,15 @@
 
 #include "Tfdados.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -80,6 +83,37 @@ Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
     return {true, {}};
 }
 
+const QString PrefixoBackup = QStringLiteral(".vyrax-backup-");
+const QString PrefixoRestauracao = QStringLiteral(".vyrax-restauracao-");
+const QString NomeTrava = QStringLiteral(".trava");
+
+// A work folder held by this process while it works: the lock goes with
+// the process, however it ends.
+class PastaTrabalho {
+public:
+    PastaTrabalho(const QString &pai, const QString &prefixo)
+        : m_pasta(QDir(pai).filePath(prefixo + QStringLiteral("XXXXXX")))
+    {
+        if (!m_pasta.isValid())
+            return;
+        m_trava = ::open(QFile::encodeName(m_pasta.filePath(NomeTrava)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC,
+                         0600);
+        if (m_trava >= 0)
+            ::flock(m_trava, LOCK_EX | LOCK_NB);
+    }
+    ~PastaTrabalho()
+    {
+        if (m_trava >= 0)
+            ::close(m_trava);
+    }
+    bool isValid() const { return m_pasta.isValid() && m_trava >= 0; }
+    QString filePath(const QString &nome) const { return m_pasta.filePath(nome); }
+
+private:
+    QTemporaryDir m_pasta;
+    int m_trava = -1;
+};
+
 // Renames over an existing file in one step.
 bool Substitui(const QString &de, const QString &para)
 {
@@ -87,6 +121,41 @@ bool Substitui(const QString &de, const QString &para)
 }
 
 } // namespace
+
+QString PastaBackups(const QString &pastaBanco)
+{
+    return QDir(pastaBanco).filePath(QStringLiteral("Backups"));
+}
+
+QString NomeAntesDaRestauracao(const QDateTime &quando)
+{
+    return QStringLiteral("Antes-da-restauracao-") + quando.toString(QStringLiteral("ddMMyy-HHmmss"))
+           + QStringLiteral(".zip");
+}
+
+int RemovePastasAbandonadas(const QString &pasta)
+{
+    int removidas = 0;
+    const QDir dir(pasta);
+    const QStringList nomes = dir.entryList({PrefixoBackup + u'*', PrefixoRestauracao + u'*'},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &nome : nomes) {
+        QDir trabalho(dir.filePath(nome));
+        const QString trava = trabalho.filePath(NomeTrava);
+        const int fd = ::open(QFile::encodeName(trava).constData(), O_RDONLY | O_CLOEXEC);
+        bool livre = false;
+        if (fd >= 0) {
+            livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            // No lock yet: a folder only just made is left to its maker.
+            livre = QFileInfo(trabalho.path()).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+        }
+        if (livre && trabalho.removeRecursively())
+            ++removidas;
+    }
+    return removidas;
+}
 
 QString ConfereDestino(const QString &arquivoZip)
 {
@@ -109,7 +178,8 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &
 
     // The compacted copy and the archive being written live beside the
     // chosen name until the archive is checked.
-    QTemporaryDir trabalho(destino.absolutePath() + QStringLiteral("/.vyrax-backup-XXXXXX"));
+    RemovePastasAbandonadas(destino.absolutePath());
+    PastaTrabalho trabalho(destino.absolutePath(), PrefixoBackup);
     if (!trabalho.isValid())
         return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(destino.absolutePath()));
     const QString copiaBanco = trabalho.filePath(Tfdados::NomeArquivo);
@@ -176,7 +246,8 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progre
 
     // Extracted beside the live file, so that the replacement is one rename.
     const QString pasta = QFileInfo(dados.ArquivoBanco()).absolutePath();
-    QTemporaryDir trabalho(pasta + QStringLiteral("/.vyrax-restauracao-XXXXXX"));
+    RemovePastasAbandonadas(pasta);
+    PastaTrabalho trabalho(pasta, PrefixoRestauracao);
     if (!trabalho.isValid())
         return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(pasta));
     const QString extraido = trabalho.filePath(Tfdados::NomeArquivo);
@@ -197,6 +268,19 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progre
     if (progresso)
         progresso(80);
 
+    // What is replaced can be put back: the current database is archived
+    // first, and without that archive nothing is replaced.
+    const QString pastaBackups = PastaBackups(dados.Pasta());
+    const QString antes = QDir(pastaBackups).filePath(NomeAntesDaRestauracao(QDateTime::currentDateTime()));
+    if (!QDir().mkpath(pastaBackups))
+        return Falha(QStringLiteral("não foi possível criar a pasta %1; nada foi restaurado").arg(pastaBackups));
+    if (const Resultado guardado = FazBackup(dados, antes); !guardado.Ok)
+        return Falha(QStringLiteral("o Banco de Dados atual não pôde ser guardado em %1 antes da restauração, e "
+                                    "nada foi restaurado: %2")
+                         .arg(antes, guardado.Erro));
+    if (progresso)
+        progresso(90);
+
     // The current file is kept until the restored one opens.
     const QString atual = dados.ArquivoBanco();
     const QString anterior = trabalho.filePath(QStringLiteral("anterior.db"));
@@ -213,7 +297,7 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progre
     }
     if (progresso)
         progresso(100);
-    return {true, {}};
+    return {true, {}, antes};
 }
 
 } // namespace copia

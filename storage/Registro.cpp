@@ -208,7 +208,10 @@ QVariant Registro::DoBanco(const Campo &campo, const QVariant &valor)
     case Tipo::Texto:
         return valor.toString();
     case Tipo::Data:
-        return QDate::fromString(valor.toString(), Qt::ISODate);
+        // Other tools and older versions stored the date as "dd/mm/yyyy" text.
+        if (const QVariant data = comoData(valor); data.isValid())
+            return data;
+        return QDate();
     }
     return valor;
 }

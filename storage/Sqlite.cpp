@@ -52,7 +52,7 @@ QVariant Le(sqlite3_stmt *comando, int coluna, const esquema::Campo &campo)
     case esquema::Tipo::Data: {
         const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(comando, coluna));
         const QString lido = QString::fromUtf16(texto, sqlite3_column_bytes16(comando, coluna) / 2);
-        return campo.tipo == esquema::Tipo::Texto ? QVariant(lido) : QVariant(QDate::fromString(lido, Qt::ISODate));
+        return campo.tipo == esquema::Tipo::Texto ? QVariant(lido) : Registro::DoBanco(campo, lido);
     }
     }
     return {};

@@ -10,6 +10,7 @@
 #include "Sqlite.h"
 
 #include <cmath>
+#include <thread>
 
 using esquema::Aspas;
 
@@ -126,14 +127,47 @@ bool Tfdados::abreSessao()
     banco.setDatabaseName(m_arquivo);
     if (!banco.open())
         return falha(QStringLiteral("Erro ao ativar sessão do banco de dados! %1").arg(banco.lastError().text()));
+    // Our own wait replaces the driver's per-lock time-out.
+    if (sqlite3 *conexao = sqlite::Conexao(banco))
+        sqlite3_busy_handler(conexao, &Tfdados::esperaOcupado, this);
+    return true;
+}
+
+int Tfdados::esperaOcupado(void *dados, int vezes)
+{
+    return static_cast<Tfdados *>(dados)->espera(vezes) ? 1 : 0;
+}
+
+// One budget for every kind of lock: a statement outside a transaction gets
+// it whole; inside a transaction every wait (the write lock, the cache
+// spills that need readers gone, the commit) draws on what is left of it.
+bool Tfdados::espera(int vezes)
+{
+    using namespace std::chrono;
+    if (vezes == 0 && m_profundidade == 0)
+        m_esperado = {};
+    const auto limite = milliseconds(m_esperaMaximaMs);
+    if (m_esperado >= limite)
+        return false;
+    const auto passo = std::min<steady_clock::duration>(milliseconds(vezes < 5 ? 1 << vezes : 25), limite - m_esperado);
+    const auto inicio = steady_clock::now();
+    std::this_thread::sleep_for(passo);
+    m_esperado += steady_clock::now() - inicio;
+    if (m_avisoEspera)
+        m_avisoEspera(int(duration_cast<milliseconds>(m_esperado).count()));
     return true;
 }
 
 bool Tfdados::confereEsquema()
 {
     QSqlQuery consulta(Banco());
-    if (!consulta.exec(QStringLiteral("PRAGMA application_id")) || !consulta.next()
-        || consulta.value(0).toInt() != esquema::IdAplicacao)
+    // A file that cannot be read (locked by another program, unreadable) is
+    // not called foreign: its identity is unknown.
+    const bool lido = consulta.exec(QStringLiteral("PRAGMA application_id")) && consulta.next();
+    if (!lido && (consulta.lastError().nativeErrorCode().toInt() & 0xFF) != SQLITE_NOTADB)
+        return falha(QStringLiteral("Não foi possível ler o banco de dados %1: %2")
+                         .arg(m_arquivo, TextoDoErro(consulta.lastError())));
+    if (!lido || consulta.value(0).toInt() != esquema::IdAplicacao)
         return falha(QStringLiteral("O arquivo %1 não é um banco de dados do Vyrax.").arg(m_arquivo));
 
     int versao = -1;
@@ -419,8 +453,19 @@ void Tfdados::Alterada(const QString &tabela)
     emit TabelaAlterada(tabela);
 }
 
-bool Tfdados::iniciaTransacao(QString *ponto)
+bool Tfdados::iniciaTransacao(QString *ponto, bool escrita)
 {
+    if (m_profundidade == 0) {
+        m_esperado = {};
+        if (escrita) {
+            // An empty name marks the outermost BEGIN ... COMMIT.
+            ponto->clear();
+            if (!Executa(QStringLiteral("BEGIN IMMEDIATE")))
+                return false;
+            ++m_profundidade;
+            return true;
+        }
+    }
     *ponto = QStringLiteral("vyrax_%1").arg(++m_pontos);
     if (!Executa(QStringLiteral("SAVEPOINT ") + *ponto))
         return false;
@@ -430,11 +475,16 @@ bool Tfdados::iniciaTransacao(QString *ponto)
 
 bool Tfdados::terminaTransacao(const QString &ponto, bool confirma)
 {
-    bool ok = confirma && Executa(QStringLiteral("RELEASE ") + ponto);
+    const bool imediata = ponto.isEmpty();
+    bool ok = confirma && Executa(imediata ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + ponto);
     if (!ok) {
         const QString erro = m_erro;
-        Executa(QStringLiteral("ROLLBACK TO ") + ponto);
-        Executa(QStringLiteral("RELEASE ") + ponto);
+        if (imediata) {
+            Executa(QStringLiteral("ROLLBACK"));
+        } else {
+            Executa(QStringLiteral("ROLLBACK TO ") + ponto);
+            Executa(QStringLiteral("RELEASE ") + ponto);
+        }
         m_erro = erro;
     }
     if (--m_profundidade == 0) {
@@ -451,10 +501,10 @@ bool Tfdados::emTransacao() const
     return conexao && m_profundidade > 0 && sqlite3_get_autocommit(conexao) == 0;
 }
 
-Transacao::Transacao(Tfdados &dados)
+Transacao::Transacao(Tfdados &dados, bool escrita)
     : m_dados(dados)
 {
-    m_ativa = m_dados.iniciaTransacao(&m_ponto);
+    m_ativa = m_dados.iniciaTransacao(&m_ponto, escrita);
 }
 
 Transacao::~Transacao()
@@ -574,7 +624,7 @@ qint64 Insercao::executa()
 
 GravacaoAvaliacao::GravacaoAvaliacao(Tfdados &dados)
     : m_dados(dados)
-    , m_transacao(dados)
+    , m_transacao(dados, true)
     , m_cabecalho(std::make_unique<Insercao>(dados, QStringLiteral("TBresultados")))
     , m_amostras(std::make_unique<Insercao>(dados, QStringLiteral("TBdados")))
     , m_repeticoes(std::make_unique<Insercao>(dados, QStringLiteral("TBrepeticao")))

@@ -21,6 +21,8 @@
 #include <QSqlRecord>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,17 @@ public:
     bool BancoOK() const { return m_bancoOK; }
     // What the last failed operation said, in Portuguese.
     QString Erro() const { return m_erro; }
+
+    // Another program holding the file (a write lock, or a read transaction
+    // a commit must wait for) is waited for, but only this long in all for
+    // one statement outside a transaction or for one whole transaction;
+    // then the operation fails as "em uso por outro programa".
+    static constexpr int EsperaMaximaPadraoMs = 8000;
+    void DefineEsperaMaxima(int ms) { m_esperaMaximaMs = ms; }
+    int EsperaMaxima() const { return m_esperaMaximaMs; }
+    // Told how long the current operation has waited for the file so far
+    // (milliseconds), every few tens of milliseconds while it waits.
+    void DefineAvisoEspera(std::function<void(int)> aviso) { m_avisoEspera = std::move(aviso); }
 
     // The cursor of a table (case-insensitive name); nullptr for an unknown name.
     TabelaDados *Tabela(const QString &nome);
@@ -116,7 +129,11 @@ private:
     bool abreSessao();
     bool confereEsquema();
     bool restauraIndividual();
-    bool iniciaTransacao(QString *ponto);
+    // A transaction that will write starts with the write lock taken
+    // (BEGIN IMMEDIATE) when it is the outermost; any other is a savepoint.
+    bool iniciaTransacao(QString *ponto, bool escrita);
+    static int esperaOcupado(void *dados, int vezes);
+    bool espera(int vezes);
     // The session is open and inside a transaction (nobody ended it behind the writer's back).
     bool emTransacao() const;
     bool terminaTransacao(const QString &ponto, bool confirma);
@@ -137,6 +154,9 @@ private:
     int m_pontos = 0;
     QSet<QString> m_pendentes;
     QVariant m_avaliacaoDetalhe;
+    int m_esperaMaximaMs = EsperaMaximaPadraoMs;
+    std::chrono::steady_clock::duration m_esperado{};
+    std::function<void(int)> m_avisoEspera;
 };
 
 // Writes that belong together: everything done through the data module while
@@ -145,7 +165,9 @@ private:
 // nest.
 class Transacao {
 public:
-    explicit Transacao(Tfdados &dados);
+    // `escrita`: the outermost transaction takes the write lock at once, so
+    // that what it reads (the next key) stays true until it commits.
+    explicit Transacao(Tfdados &dados, bool escrita = false);
     ~Transacao();
     Transacao(const Transacao &) = delete;
     Transacao &operator=(const Transacao &) = delete;

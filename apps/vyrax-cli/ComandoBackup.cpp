@@ -44,8 +44,10 @@ int Executa(const QStringList &argumentos, bool restaura)
         erros << "vyrax-cli " << comando << ": " << QString(r.Erro).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
         return 1;
     }
-    QTextStream(stdout) << (restaura ? "Backup restaurado com sucesso: " : "Backup efetuado com sucesso: ") << arquivo
-                        << '\n';
+    QTextStream saida(stdout);
+    saida << (restaura ? "Backup restaurado com sucesso: " : "Backup efetuado com sucesso: ") << arquivo << '\n';
+    if (!r.ArquivoAnterior.isEmpty())
+        saida << "O banco de dados substituído foi guardado em: " << r.ArquivoAnterior << '\n';
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "Comandos.h"
 
 #include "Aquisicao.h"
+#include "DiarioAvaliacao.h"
 #include "CamposAmostra.h"
 #include "ConfiguracaoTeste.h"
 #include "Gravacao.h"
@@ -14,14 +15,16 @@
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <cstdio>
@@ -128,6 +131,7 @@ QString TextoFim(const FimAvaliacao &fim)
     case MotivoFim::Cancelada: return QStringLiteral("cancelada");
     case MotivoFim::FalhaReinicio: return QStringLiteral("falha");
     case MotivoFim::InterfaceMuda: return QStringLiteral("interface");
+    case MotivoFim::Interrompida: return QStringLiteral("interrompida");
     }
     return {};
 }
@@ -168,6 +172,7 @@ private:
 };
 
 struct Argumentos {
+    bool tempoReal = false;
     QString config;
     QString valores;
     QString peso = QStringLiteral("70");
@@ -192,6 +197,10 @@ std::optional<Argumentos> LeArgumentos(const QStringList &lista, QString &erro)
     bool pessoa = false;
     for (qsizetype i = 0; i < lista.size(); ++i) {
         const QString &opcao = lista.at(i);
+        if (opcao == QLatin1String("--tempo-real")) {
+            a.tempoReal = true;
+            continue;
+        }
         const auto *achada = std::find_if(std::begin(opcoes), std::end(opcoes),
                                           [&opcao](const auto &o) { return opcao == QLatin1String(o.first); });
         if (achada == std::end(opcoes)) {
@@ -225,12 +234,11 @@ std::optional<Argumentos> LeArgumentos(const QStringList &lista, QString &erro)
     return a;
 }
 
-// The header of the saved evaluation: the next number, now, the person of
-// the options (names in upper case, as the windows enter them).
-CabecalhoAvaliacao Cabecalho(const Argumentos &a, int numero)
+// The header of the saved evaluation: now, the person of the options
+// (names in upper case, as the windows enter them); the save numbers it.
+CabecalhoAvaliacao Cabecalho(const Argumentos &a)
 {
     CabecalhoAvaliacao c;
-    c.Avaliacao = numero;
     c.Data = QDateTime::currentDateTime();
     c.Pessoa.nome = a.avaliado.toUpper();
     c.Pessoa.avaliador = a.avaliador.toUpper();
@@ -239,19 +247,6 @@ CabecalhoAvaliacao Cabecalho(const Argumentos &a, int numero)
     c.Pessoa.sexo = a.sexo;
     c.Pessoa.peso = a.peso;
     return c;
-}
-
-// A writable copy of the settings file, in pasta.
-std::optional<AjustesVyrax> CopiaAjustes(const QString &arquivo, const QTemporaryDir &pasta)
-{
-    QFile origem(arquivo);
-    if (!pasta.isValid() || !origem.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString caminho = pasta.filePath(QStringLiteral("config.ini"));
-    QFile copia(caminho);
-    if (!copia.open(QIODevice::WriteOnly) || copia.write(origem.readAll()) < 0 || !copia.flush())
-        return std::nullopt;
-    return RegistroIni::DoArquivo(caminho);
 }
 
 } // namespace
@@ -278,8 +273,13 @@ int ComandoReplay(const QStringList &argumentos)
     if (gravacao.linhaInvalida > 0)
         return Falha(QStringLiteral("a linha %1 do arquivo de valores não é um número").arg(gravacao.linhaInvalida));
 
-    const ConfiguracaoTeste configuracao =
-        CarregaConfiguracao(AjustesVyrax(RegistroIni::DoArquivo(args->config)), NomesContracao{});
+    // The settings as the start fixes them, in memory: the user's file is
+    // never written, and the journal keeps exactly these. The replay always
+    // takes the demonstration path.
+    AjustesVyrax ajustes(RegistroIni::NaMemoria({{SecaoDados, RegistroIni::DoArquivo(args->config).Secao(SecaoDados)}}));
+    if (!CarregaConfiguracao(ajustes, NomesContracao{}).Demonstracao)
+        ajustes.Grava(ajuste::Demo, QStringLiteral("Demo1"));
+    const ConfiguracaoTeste configuracao = CarregaConfiguracao(ajustes, NomesContracao{});
     if (!configuracao.ValoresInvalidos.isEmpty())
         return Falha(QStringLiteral("valor não numérico na configuração: %1")
                          .arg(configuracao.ValoresInvalidos.join(QStringLiteral(", "))));
@@ -288,10 +288,8 @@ int ComandoReplay(const QStringList &argumentos)
                                     "contrações e ordem da configuração."));
     if (configuracao.Frequencia <= 0)
         return Falha(QStringLiteral("frequência de amostragem inválida: %1").arg(configuracao.Frequencia));
-
-    // The replay always takes the demonstration path.
-    ConfiguracaoTeste demonstracao = configuracao;
-    demonstracao.Demonstracao = true;
+    // The scheme decided here is stored as an evaluation start stores it.
+    ajustes.Grava(ajuste::Esquema, TextoEsquema(configuracao.esquema));
 
     QTextStream erroSaida(stderr);
     PainelReplay painel(erroSaida);
@@ -299,28 +297,37 @@ int ComandoReplay(const QStringList &argumentos)
     painel.avaliacao = &avaliacao;
 
     std::unique_ptr<Tfdados> dados;
-    QTemporaryDir pastaAjustes;
-    std::optional<AjustesVyrax> ajustes;
+    std::unique_ptr<DiarioAvaliacao> diario;
     std::optional<ResultadoSalvamento> salvamento;
-    qint64 numero = 0;
+    const CabecalhoAvaliacao cabecalho = Cabecalho(*args);
     if (!args->banco.isEmpty()) {
         dados = std::make_unique<Tfdados>(Tfdados::Arquivo{args->banco});
         if (!dados->BancoOK())
             return Falha(dados->Erro());
-        numero = dados->ProximaChave(QStringLiteral("TBresultados"));
-        if (numero < 0)
-            return Falha(dados->Erro());
-        // The scheme decided here is stored as an evaluation start stores it,
-        // in a copy of the settings: the user's file is never written.
-        if (!(ajustes = CopiaAjustes(args->config, pastaAjustes))
-            || !ajustes->Grava(ajuste::Esquema, TextoEsquema(configuracao.esquema)))
-            return Falha(QStringLiteral("não foi possível gravar o esquema numa cópia da configuração"));
+        // Journaled as the window journals a test; a folder that cannot be
+        // written leaves the replay unprotected, not stopped.
+        QString erroDiario;
+        diario = DiarioAvaliacao::Cria(DiarioAvaliacao::Pasta(dados->Pasta()),
+                                       {QStringLiteral("vyrax-cli"), cabecalho, ajustes.Registro().Secao(SecaoDados),
+                                        NomesContracao{}, *peso},
+                                       &erroDiario);
+        if (!diario)
+            erroSaida << "vyrax-cli replay: esta avaliação não está protegida contra falhas: " << erroDiario << '\n';
+        avaliacao.motor.DefineDiario(diario.get());
     }
-    avaliacao.Inicia(demonstracao, *peso);
+    avaliacao.Inicia(configuracao, *peso);
     avaliacao.aquisicao.DefineGravacao(gravacao.valores);
     avaliacao.aquisicao.IniciaLeitura();
-    while (!avaliacao.motor.Encerrada() && avaliacao.aquisicao.LendoInterface())
+    // At the recording's sampling rate when asked, as the demonstration
+    // replays it: one value per pass, as many passes as are due.
+    QElapsedTimer ritmo;
+    ritmo.start();
+    for (qint64 entregues = 0; !avaliacao.motor.Encerrada() && avaliacao.aquisicao.LendoInterface(); ++entregues) {
+        if (args->tempoReal)
+            while (entregues >= ritmo.elapsed() * configuracao.Frequencia / 1000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         avaliacao.aquisicao.ColetaAmostras();
+    }
     if (!painel.Fim())
         return Falha(QStringLiteral("a aquisição parou sem encerrar a avaliação"));
     erroSaida << "FIM: " << TextoFim(*painel.Fim()) << '\n';
@@ -331,16 +338,21 @@ int ComandoReplay(const QStringList &argumentos)
     painel.EscreveTabela();
     if (dados) {
         const MotorAvaliacao &motor = avaliacao.motor;
-        salvamento = SalvaAvaliacaoBanco(*dados, *ajustes, motor.Configuracao(), Cabecalho(*args, int(numero)),
-                                         avaliacao.motor.Amostras(), motor.NumAmostras());
+        salvamento = SalvaAvaliacaoBanco(*dados, ajustes, motor.Configuracao(), cabecalho, avaliacao.motor.Amostras(),
+                                         motor.NumAmostras());
     }
 
     if (salvamento) {
         if (!salvamento->Salva) {
             QTextStream(stderr) << "vyrax-cli replay: " << salvamento->Erro << '\n';
+            if (diario && !diario->Falhou())
+                QTextStream(stderr) << "vyrax-cli replay: a avaliação foi mantida em " << diario->Arquivo()
+                                    << "; salve-a com: vyrax-cli recupera --banco " << args->banco << '\n';
             return 1;
         }
-        QTextStream(stdout) << numero << '\n';
+        if (diario)
+            diario->Remove();
+        QTextStream(stdout) << salvamento->Avaliacao << '\n';
     }
     const std::string &texto = painel.tabela.texto();
     if (salvamento && args->saida.isEmpty())

@@ -14,6 +14,7 @@ int ComandoExport(const QStringList &argumentos);
 int ComandoReport(const QStringList &argumentos);
 int ComandoAnalise(const QStringList &argumentos);
 int ComandoProgresso(const QStringList &argumentos);
+int ComandoRecupera(const QStringList &argumentos);
 
 // The export's synopsis.
 inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
@@ -46,6 +47,9 @@ inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliac
 
 // The replay's synopsis, after the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =
-    "vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ]\n"
+    "vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ] [--tempo-real]\n"
     "                      [--banco ARQ [--avaliado NOME] [--avaliador NOME] [--idade ANOS] [--sexo F|M]\n"
     "                       [--grupo NOME]]";
+
+// The recovery's synopsis.
+inline constexpr const char *UsoRecupera = "vyrax-cli recupera --banco ARQ [--pasta DIR]";

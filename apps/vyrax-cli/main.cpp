@@ -14,7 +14,8 @@ void uso()
                         << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
                         << UsoExport << "\n     " << UsoReport << "\n     " << UsoAnalise << "\n     " << UsoProgresso
                         << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
-                           "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
+                           "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n     "
+                        << UsoRecupera << '\n';
 }
 
 } // namespace
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
         return ComandoAnalise(argumentos);
     if (comando == QLatin1String("progresso"))
         return ComandoProgresso(argumentos);
+    if (comando == QLatin1String("recupera"))
+        return ComandoRecupera(argumentos);
     QTextStream(stderr) << "vyrax-cli: comando desconhecido: " << comando << '\n';
     uso();
     return 2;

@@ -1,6 +1,7 @@
 #include "ProgramaVyrax.h"
 
 #include "AvaliacaoPrincipal.h"
+#include "CopiaSeguranca.h"
 #include "LigaCadastros.h"
 #include "LigaParametros.h"
 #include "LigaResultados.h"
@@ -73,5 +74,8 @@ bool ProgramaVyrax::Inicia()
     new ParametrosPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao().PortaInterface(),
                             *avaliacao);
     principal.showMaximized();
+    // What a program that stopped before saving left behind.
+    copia::RemovePastasAbandonadas(principal.ModuloDados()->Pasta());
+    avaliacao->OfereceRecuperacao();
     return true;
 }

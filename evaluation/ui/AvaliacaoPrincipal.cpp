@@ -6,6 +6,7 @@
 #include "Mensagens.h"
 #include "Numeros.h"
 #include "AjustesVyrax.h"
+#include "RecuperacaoAvaliacao.h"
 #include "Som.h"
 #include "SupervisaoInterface.h"
 #include "TfPrincipal.h"
@@ -15,6 +16,7 @@
 #include "Tfnovaavaliacao.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -210,17 +212,39 @@ void AvaliacaoPrincipal::IniciaAvaliacao()
             return Libera();
         }
     }
+    AbreDiario(ajustes, nomes, peso > 0 ? peso : 70);
     m_iniciando = true;
     const bool iniciou = aquisicao.IniciaLeitura();
     m_iniciando = false;
     if (!iniciou) {
+        FechaDiario(true);
         m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Falha ao Iniciar. Favor tenta novamente."),
                           Icone::Exclamacao, Botoes::Ok);
         return Libera();
     }
     m_emAndamento = true;
     m_display->MostraBarra(true);
-    MostraStatus(TextoColetando);
+    MostraStatus(TextoColetando + m_avisoDiario);
+}
+
+void AvaliacaoPrincipal::AbreDiario(const AjustesVyrax &ajustes, const NomesContracao &nomes, double peso)
+{
+    FechaDiario(false);
+    QString erro;
+    m_diario = DiarioAvaliacao::Cria(DiarioAvaliacao::Pasta(m_dados.Pasta()),
+                                     {QStringLiteral("vyrax"), m_cabecalho, ajustes.Registro().Secao(SecaoDados), nomes, peso},
+                                     &erro);
+    m_avaliacao->motor.DefineDiario(m_diario.get());
+    m_avisoDiario = m_diario ? QString()
+                             : QStringLiteral("    |    Esta avaliação não está protegida contra falhas (%1)").arg(erro);
+}
+
+void AvaliacaoPrincipal::FechaDiario(bool remove)
+{
+    m_avaliacao->motor.DefineDiario(nullptr);
+    if (m_diario && remove)
+        m_diario->Remove();
+    m_diario.reset();
 }
 
 // ---- acquisition ------------------------------------------------------------
@@ -275,7 +299,8 @@ void AvaliacaoPrincipal::QualidadeLigacao(int quadrosDanificados, int errosDispo
     MostraStatus(TextoColetando
                  + QStringLiteral("    |    Ligação com falhas: %1 quadro(s) danificado(s), %2 erro(s) da interface")
                        .arg(quadrosDanificados)
-                       .arg(errosDispositivo));
+                       .arg(errosDispositivo)
+                 + m_avisoDiario);
 }
 
 void AvaliacaoPrincipal::MostraStatus(const QString &texto)
@@ -358,39 +383,153 @@ void AvaliacaoPrincipal::Salva()
         Libera();
         emit AvaliacaoTerminada();
     };
+    // A database that is not usable now (and will not open again) is a
+    // failed save: the evaluation is kept and offered again.
     if (!m_dados.BancoOK())
+        m_dados.AbreTabelas();
+    if (m_dados.BancoOK()
+        && m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Salvar esta Avaliação?"), Icone::Pergunta,
+                             Botoes::YesNo)
+               != Botao::Yes) {
+        FechaDiario(true);
         return termina();
-    if (m_mensagens.Caixa(&m_principal, Atencao, QStringLiteral("Salvar esta Avaliação?"), Icone::Pergunta,
-                          Botoes::YesNo)
-        != Botao::Yes)
-        return termina();
+    }
 
+    const AjustesVyrax ajustes;
+    for (;;) {
+        ResultadoSalvamento resultado;
+        if (!m_dados.BancoOK() && !m_dados.AbreTabelas())
+            resultado.Erro = QStringLiteral("A avaliação não foi salva: o banco de dados não está disponível. %1")
+                                 .arg(m_dados.Erro())
+                                 .trimmed();
+        else
+            resultado = SalvaComProgresso(
+                [&](const std::function<void(int, int)> &progresso) {
+                    return SalvaAvaliacaoBanco(m_dados, ajustes, cfg, m_cabecalho, motor.Amostras(),
+                                               motor.NumAmostras(), progresso);
+                },
+                motor.NumAmostras());
+        if (resultado.Salva) {
+            FechaDiario(true);
+            m_ultimaSalva = resultado.Avaliacao;
+            m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
+                              QStringLiteral("Avaliação ") + QString::number(resultado.Avaliacao) +
+                                  QStringLiteral(" foi salva com sucesso!"),
+                              Icone::Informacao, Botoes::Ok);
+            m_principal.Contadores().AvaliacaoSalva(resultado.LinhasResultados);
+            return termina();
+        }
+        // The evaluation stays in memory and in its journal: "Repetir" tries
+        // again once the cause is removed, "Cancelar" keeps it for the
+        // recovery at the next start.
+        const QString guardada = m_diario && !m_diario->Falhou()
+                                     ? QStringLiteral("Ela continua guardada e será oferecida para recuperação na "
+                                                      "próxima vez que o Vyrax iniciar.")
+                                     : QStringLiteral("Ela continua na memória até que outra avaliação comece.");
+        if (m_mensagens.Caixa(&m_principal, Atencao,
+                              resultado.Erro + QStringLiteral("\r\rNada foi gravado no Banco de Dados. ") + guardada +
+                                  QStringLiteral("\rDeseja tentar salvar novamente agora?"),
+                              Icone::Erro, Botoes::RetryCancel)
+            != Botao::Retry) {
+            FechaDiario(false);
+            return termina();
+        }
+    }
+}
+
+ResultadoSalvamento AvaliacaoPrincipal::SalvaComProgresso(
+    const std::function<ResultadoSalvamento(const std::function<void(int, int)> &)> &salva, int total)
+{
     Tfload progresso(&m_principal);
     QProgressBar *barra = progresso.BarraLoad();
-    barra->setRange(0, std::max(1, motor.NumAmostras()));
+    barra->setRange(0, std::max(1, total));
     barra->setValue(0);
     progresso.show();
     progresso.repaint();
-    const ResultadoSalvamento resultado =
-        SalvaAvaliacaoBanco(m_dados, AjustesVyrax(), cfg, m_cabecalho, motor.Amostras(), motor.NumAmostras(),
-                            [barra, &progresso](int feitas, int) {
-                                barra->setValue(feitas);
-                                progresso.repaint();
-                            });
+    const QString titulo = progresso.windowTitle();
+    // Another program holding the database is waited for a few seconds, and said.
+    m_dados.DefineAvisoEspera([&progresso](int ms) {
+        progresso.setWindowTitle(QStringLiteral("Aguardando o Banco de Dados, em uso por outro programa... %1 s")
+                                     .arg(ms / 1000));
+        progresso.repaint();
+    });
+    const ResultadoSalvamento resultado = salva([barra, &progresso, titulo](int feitas, int) {
+        barra->setValue(feitas);
+        progresso.setWindowTitle(titulo);
+        progresso.repaint();
+    });
+    m_dados.DefineAvisoEspera({});
     progresso.close();
+    return resultado;
+}
 
+// ---- recovery ---------------------------------------------------------------
+
+void AvaliacaoPrincipal::OfereceRecuperacao()
+{
+    for (const QString &arquivo : DiariosPendentes(DiarioAvaliacao::Pasta(m_dados.Pasta())))
+        if (!RecuperaDiario(arquivo))
+            return;
+}
+
+// False when the user wants no more questions now.
+bool AvaliacaoPrincipal::RecuperaDiario(const QString &arquivo)
+{
+    const LeituraDiario diario = LeDiario(arquivo);
+    switch (diario.estado) {
+    case LeituraDiario::Estado::Vazio:
+        QFile::remove(arquivo);
+        return true;
+    case LeituraDiario::Estado::Estranho:
+    case LeituraDiario::Estado::Ilegivel:
+        m_mensagens.Caixa(&m_principal, Atencao,
+                          QStringLiteral("Um arquivo da pasta de recuperação não pôde ser usado:\r%1.\rEle foi "
+                                         "deixado onde está.")
+                              .arg(diario.Erro),
+                          Icone::Exclamacao, Botoes::Ok);
+        return true;
+    case LeituraDiario::Estado::Completo:
+    case LeituraDiario::Estado::Danificado: break;
+    }
+    Reconstrucao reconstrucao(diario);
+    const CabecalhoAvaliacao &c = reconstrucao.Cabecalho();
+    const QString quem = QStringLiteral("%1, iniciada em %2, com %3 amostras")
+                             .arg(c.Pessoa.nome.isEmpty() ? QStringLiteral("(sem nome)") : c.Pessoa.nome,
+                                  c.Data.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")))
+                             .arg(reconstrucao.NumAmostras());
+    const Botao resposta = m_mensagens.Caixa(
+        &m_principal, QStringLiteral("Avaliação não salva"),
+        QStringLiteral("Foi encontrada uma avaliação que não foi salva no Banco de Dados (o programa foi encerrado "
+                       "antes de salvá-la):\r%1.\r\rDeseja recuperá-la e salvá-la agora?\r\rSim: recuperar e salvar."
+                       "\rNão: deixar para depois (será perguntado de novo).\rCancelar: descartar esta avaliação.")
+            .arg(quem),
+        Icone::Pergunta, Botoes::YesNoCancel);
+    if (resposta == Botao::No)
+        return true;
+    if (resposta == Botao::Cancel) {
+        if (m_mensagens.Caixa(&m_principal, Atencao,
+                              QStringLiteral("A avaliação de %1 será descartada e não poderá mais ser recuperada. "
+                                             "Deseja realmente descartá-la?")
+                                  .arg(quem),
+                              Icone::Exclamacao, Botoes::YesNo)
+            == Botao::Yes)
+            QFile::remove(arquivo);
+        return true;
+    }
+    const ResultadoSalvamento resultado = SalvaComProgresso(
+        [&](const std::function<void(int, int)> &progresso) { return reconstrucao.Salva(m_dados, progresso); },
+        reconstrucao.NumAmostras());
     if (!resultado.Salva) {
         m_mensagens.Caixa(&m_principal, Atencao,
-                          QStringLiteral("A avaliação não foi salva: nada foi gravado no Banco de Dados.\r") +
-                              resultado.Erro,
+                          resultado.Erro + QStringLiteral("\r\rA avaliação continua guardada e será oferecida de novo."),
                           Icone::Erro, Botoes::Ok);
-        return termina();
+        return false;
     }
-    m_ultimaSalva = m_cabecalho.Avaliacao;
+    QFile::remove(arquivo);
+    m_ultimaSalva = resultado.Avaliacao;
     m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
-                      QStringLiteral("Avaliação ") + QString::number(m_cabecalho.Avaliacao) +
-                          QStringLiteral(" foi salva com sucesso!"),
+                      QStringLiteral("Avaliação %1 foi recuperada e salva com sucesso!").arg(resultado.Avaliacao),
                       Icone::Informacao, Botoes::Ok);
     m_principal.Contadores().AvaliacaoSalva(resultado.LinhasResultados);
-    termina();
+    return true;
 }

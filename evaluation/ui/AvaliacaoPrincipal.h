@@ -5,6 +5,7 @@
 // of the test is saved once the engine step that ended it has returned.
 
 #include "Aquisicao.h"
+#include "DiarioAvaliacao.h"
 #include "PainelAvaliacao.h"
 #include "SalvamentoAvaliacao.h"
 
@@ -19,6 +20,7 @@
 class DisplayAvaliacao;
 class Mensagens;
 class QTimer;
+class AjustesVyrax;
 class Som;
 class SupervisaoInterface;
 class Tfdados;
@@ -51,6 +53,10 @@ public:
     DisplayAvaliacao &Display() { return *m_display; }
     // The number the last saved evaluation got; 0 when none was saved.
     int UltimaSalva() const { return m_ultimaSalva; }
+
+    // At start: every evaluation whose journal was left by a program that
+    // stopped before saving it is offered for recovery, one at a time.
+    void OfereceRecuperacao();
 
     // ---- PainelAvaliacao ----
     void AjustaLedSensor(CorLed) override {}
@@ -89,6 +95,14 @@ private:
     void Salva();
     void Coleta();
     void MostraStatus(const QString &texto);
+    // The journal of the evaluation that starts; without one the status bar says so.
+    void AbreDiario(const AjustesVyrax &ajustes, const NomesContracao &nomes, double peso);
+    // The journal goes (saved, or the user's explicit No) or stays for later.
+    void FechaDiario(bool remove);
+    // Saves with the progress window; the outcome as the save gives it.
+    ResultadoSalvamento SalvaComProgresso(const std::function<ResultadoSalvamento(const std::function<void(int, int)> &)> &salva,
+                                          int total);
+    bool RecuperaDiario(const QString &arquivo);
 
     TfPrincipal &m_principal;
     Tfdados &m_dados;
@@ -100,6 +114,8 @@ private:
     QTimer *m_coleta;
 
     CabecalhoAvaliacao m_cabecalho;
+    std::unique_ptr<DiarioAvaliacao> m_diario;
+    QString m_avisoDiario; // why this evaluation is not protected, for the status bar
     std::optional<FimAvaliacao> m_fim;
     bool m_emAndamento = false;
     bool m_nomesDemonstracao = false;

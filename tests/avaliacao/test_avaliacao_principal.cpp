@@ -8,6 +8,7 @@
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
 #include "AjustesVyrax.h"
+#include "RecuperacaoAvaliacao.h"
 #include "SupervisaoPrincipal.h"
 #include "TfPrincipal.h"
 #include "Tfdados.h"
@@ -88,7 +89,7 @@ private slots:
     void anInterfaceThatGoesSilentEndsTheTestAndItsSamplesCanBeSaved();
     void withoutAnIdentifiedInterfaceTheStartIsRefused();
     void settingsThatDescribeNoTestAskForTheParameters();
-    void anUnusableDatabaseStoresNothingAndGivesTheCommandsBack();
+    void anUnusableDatabaseAtTheEndKeepsTheEvaluationForTheRecovery();
     void cancellingTheNewEvaluationWindowGivesTheCommandsBack();
 
 private:
@@ -482,20 +483,40 @@ void TesteAvaliacaoPrincipal::settingsThatDescribeNoTestAskForTheParameters()
     QVERIFY(Acao("NovaAvaliacao")->isEnabled());
 }
 
-void TesteAvaliacaoPrincipal::anUnusableDatabaseStoresNothingAndGivesTheCommandsBack()
+void TesteAvaliacaoPrincipal::anUnusableDatabaseAtTheEndKeepsTheEvaluationForTheRecovery()
 {
     Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
                  {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
     EsperaInterface();
     Acao("NovaAvaliacao")->trigger();
     QTest::qWait(500);
+    // The database goes away during the test: the end is a failed save,
+    // which keeps the evaluation for later.
     QVERIFY(m_dados->FechaTabelas());
+    const QString banco = m_dados->ArquivoBanco();
+    QVERIFY(QFile::rename(banco, banco + QStringLiteral(".fora")));
+    m_mensagens->Responde(Botao::Cancel);
     QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
     QVERIFY(Termina(5000));
-    QVERIFY(m_mensagens->TextosDasCaixas().isEmpty());
+    QCOMPARE(m_mensagens->TextosDasCaixas().size(), 1);
+    QVERIFY2(m_mensagens->TextosDasCaixas().first().contains(QStringLiteral("não está disponível")),
+             qPrintable(m_mensagens->TextosDasCaixas().first()));
+    QCOMPARE(m_mensagens->Exibidas().first().botoes, Botoes::RetryCancel);
     QVERIFY(Acao("NovaAvaliacao")->isEnabled());
+    const QStringList diarios = DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta()));
+    QCOMPARE(diarios.size(), 1);
+
+    // Back in place, the next start offers it, and "Sim" stores it whole.
+    QVERIFY(QFile::rename(banco + QStringLiteral(".fora"), banco));
     QVERIFY(m_dados->AbreTabelas());
     QCOMPARE(Linhas(QStringLiteral("TBresultados")), 0);
+    m_mensagens->Responde(Botao::Yes);
+    m_avaliacao->OfereceRecuperacao();
+    QVERIFY2(m_mensagens->TextosDasCaixas().last().contains(QStringLiteral("recuperada e salva")),
+             qPrintable(m_mensagens->TextosDasCaixas().join(u'|')));
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
+    QCOMPARE(Linhas(QStringLiteral("TBdados")), m_avaliacao->Motor().motor.NumAmostras() + 1);
+    QVERIFY(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).isEmpty());
 }
 
 void TesteAvaliacaoPrincipal::cancellingTheNewEvaluationWindowGivesTheCommandsBack()

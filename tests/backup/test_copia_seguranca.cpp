@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -53,6 +54,8 @@ private slots:
     void archivesThatAreNotOurDatabaseNeverReplaceIt();
     void aDiskThatFillsUpLeavesNoArchiveAndTheDatabaseIntact();
     void theCommandLineBacksUpAndRestoresWithTheSameChecks();
+    void aRestoreThatCannotArchiveTheCurrentDatabaseReplacesNothing();
+    void workFoldersOfKilledBackupsGoWhileHeldOnesStay();
 
 private:
     QString Banco() const { return m_pasta->filePath(Tfdados::NomeArquivo); }
@@ -165,8 +168,20 @@ void TesteCopiaSeguranca::aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles(
     QCOMPARE(Avaliados(), (QStringList{"ANA", "BRUNO"}));
     QCOMPARE(m_dados->NumeroRegistros(QStringLiteral("TBdados")), 4000);
     QVERIFY(QFile::exists(outro.fileName()));
-    // Nothing of the work is left beside the database.
-    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    // Nothing of the work is left beside the database; the replaced
+    // database waits in the archives folder.
+    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+    const QString anterior = restaurado.ArquivoAnterior;
+    QCOMPARE(QFileInfo(anterior).absolutePath(), QDir(m_pasta->path()).filePath(QStringLiteral("Backups")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Antes-da-restauracao-\\d{6}-\\d{6}\\.zip$"))
+                 .match(QFileInfo(anterior).fileName())
+                 .hasMatch(),
+             qPrintable(anterior));
+
+    // Restoring that archive undoes the restore: everything recorded after the backup is back.
+    const copia::Resultado desfeito = copia::RestauraBackup(*m_dados, anterior);
+    QVERIFY2(desfeito.Ok, qPrintable(desfeito.Erro));
+    QCOMPARE(Avaliados(), (QStringList{"BRUNO", "CARLA"}));
 }
 
 void TesteCopiaSeguranca::aBackupReplacesAnOlderArchiveOfTheSameName()
@@ -288,3 +303,57 @@ void TesteCopiaSeguranca::theCommandLineBacksUpAndRestoresWithTheSameChecks()
 
 QTEST_MAIN(TesteCopiaSeguranca)
 #include "test_copia_seguranca.moc"
+
+void TesteCopiaSeguranca::aRestoreThatCannotArchiveTheCurrentDatabaseReplacesNothing()
+{
+    Avaliacao(1, QStringLiteral("ANA"));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    QVERIFY(copia::FazBackup(*m_dados, arquivo).Ok);
+    for (int i = 2; i <= 20; ++i)
+        Avaliacao(i, QStringLiteral("ATLETA %1").arg(i));
+
+    // A file size limit stands in for a full disk: the archived database
+    // still fits, the archive of the much larger current one does not.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    rlimit limite = antes;
+    limite.rlim_cur = rlim_t(QFileInfo(Banco()).size() / 2);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const copia::Resultado r = copia::RestauraBackup(*m_dados, arquivo);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &antes), 0);
+
+    QVERIFY(!r.Ok);
+    QVERIFY2(r.Erro.contains(QStringLiteral("nada foi restaurado")), qPrintable(r.Erro));
+    QVERIFY(m_dados->BancoOK());
+    QCOMPARE(Avaliados().size(), 20);
+    QVERIFY(QDir(m_pasta->filePath(QStringLiteral("Backups"))).entryList(QDir::Files).isEmpty());
+}
+
+void TesteCopiaSeguranca::workFoldersOfKilledBackupsGoWhileHeldOnesStay()
+{
+    QDir pasta(m_pasta->path());
+    // Left by a killed backup (its lock free), by an older version (no lock,
+    // an hour old), and one held by a running process.
+    QVERIFY(pasta.mkpath(QStringLiteral(".vyrax-backup-morto")));
+    QFile(pasta.filePath(QStringLiteral(".vyrax-backup-morto/.trava"))).open(QIODevice::WriteOnly);
+    QVERIFY(pasta.mkpath(QStringLiteral(".vyrax-restauracao-antiga")));
+    QFile velha(pasta.filePath(QStringLiteral(".vyrax-restauracao-antiga")));
+    QVERIFY(pasta.mkpath(QStringLiteral(".vyrax-backup-vivo")));
+    QFile trava(pasta.filePath(QStringLiteral(".vyrax-backup-vivo/.trava")));
+    QVERIFY(trava.open(QIODevice::WriteOnly));
+    QProcess dono;
+    dono.start(QStringLiteral("flock"), {QStringLiteral("-o"), trava.fileName(), QStringLiteral("sleep"), QStringLiteral("30")});
+    QVERIFY(dono.waitForStarted());
+    QTest::qWait(300);
+    QVERIFY(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("1 hour ago"),
+                                                        pasta.filePath(QStringLiteral(".vyrax-restauracao-antiga"))})
+            == 0);
+
+    QCOMPARE(copia::RemovePastasAbandonadas(pasta.path()), 2);
+    QCOMPARE(pasta.entryList({QStringLiteral(".vyrax-*")}, QDir::Dirs | QDir::Hidden),
+             QStringList{".vyrax-backup-vivo"});
+    dono.kill();
+    dono.waitForFinished();
+    QCOMPARE(copia::RemovePastasAbandonadas(pasta.path()), 1);
+}

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QFileInfo>
 #include <QtTest>
 
 class TesteTfbackup : public QObject {
@@ -115,7 +116,14 @@ void TesteTfbackup::restoringTellsTheOutcomeAndClosesWithFechar()
     Escolhe(arquivo);
     m_mensagens.Responde(Botao::Yes);
     Botao("btIniciar")->click();
-    QCOMPARE(m_mensagens.TextosDasCaixas().last(), QStringLiteral("Backup restaurado com sucesso!"));
+    // The message names the archive of the replaced database, which undoes the restore.
+    const QString sucesso = m_mensagens.TextosDasCaixas().last();
+    QVERIFY2(sucesso.startsWith(QStringLiteral("Backup restaurado com sucesso!\rO Banco de Dados substituído foi "
+                                               "guardado em ")),
+             qPrintable(sucesso));
+    const QString anterior = sucesso.section(QStringLiteral("guardado em "), 1).section(u';', 0, 0);
+    QVERIFY2(QFileInfo(anterior).fileName().startsWith(QStringLiteral("Antes-da-restauracao-")), qPrintable(anterior));
+    QVERIFY(QFile::exists(anterior));
     QCOMPARE(Botao("btCancelar")->text(), QStringLiteral("&Fechar"));
     QVERIFY(m_dados->BancoOK());
 

@@ -188,8 +188,9 @@ TEST(Sequenciamento, Scheme5sEndsAtMCicloOfTheLastRepetitionWithoutKeepingThatSa
     EXPECT_EQ(e.Resumos(), (std::vector<int>{2, 5, 7}));
     // The sample that ended the test is masked in the record after the last.
     EXPECT_DOUBLE_EQ(e.reg(8).KGF, 0);
-    // Nothing is processed after the end.
-    EXPECT_EQ(e.motor().NumAmostras(), 9);
+    // Nothing is processed after the end, and the sample that ended the
+    // test stays the record in progress: the count is the one of the end.
+    EXPECT_EQ(e.motor().NumAmostras(), 8);
 }
 
 TEST(Sequenciamento, Scheme1ContinuousCountsCyclesAndChangesSideOnce)

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <limits>
+
 using namespace resultados;
 
 namespace {
@@ -161,6 +163,21 @@ private slots:
         QCOMPARE(QString::fromLatin1(TextoFixo(valor, 3)), numeros::Fixo(valor, 3));
         QCOMPARE(QString::fromLatin1(TextoFixo(valor, 6)), numeros::Fixo(valor, 6));
         QCOMPARE(QString::fromLatin1(TextoCurto(valor)), numeros::Curto(valor));
+    }
+
+    void infinities_keep_their_sign_and_text_dates_are_read()
+    {
+        const double infinito = std::numeric_limits<double>::infinity();
+        QCOMPARE(TextoFixo(-infinito, 3), QByteArray("-inf"));
+        QCOMPARE(TextoFixo(infinito, 3), QByteArray("inf"));
+        QCOMPARE(TextoFixo(-0.0004, 3), QByteArray("0,000"));
+
+        // A date another tool stored as "dd/mm/yyyy" text reaches the export.
+        BancoTeste banco;
+        QVERIFY(GravaAvaliacaoFixa(*banco.dados));
+        QVERIFY(banco.dados->Executa(QStringLiteral("UPDATE \"TBresultados\" SET \"Data\" = '05/03/2024'")));
+        const QByteArray csv = Exportado(*banco.dados, 12, FormatoExportacao::Csv);
+        QVERIFY2(csv.contains("Data;05/03/2024;"), csv.left(400).constData());
     }
 
     void windows_1252_keeps_its_own_characters_and_marks_the_others()

@@ -43,11 +43,20 @@ inline std::vector<double> Gravacao(int repeticoes)
 
 struct PainelSalva final : PainelAvaliacao {
     std::function<void()> aoFim;
-    RespostaJanela AbreJanela(const DadosJanela &) override { return RespostaJanela::Continuar; }
-    void SalvaAvaliacao(const FimAvaliacao &) override
+    std::function<void(const FimAvaliacao &)> aoFimCom;
+    bool cancela = false;  // the first window is answered "Interromper Avaliação?" Yes
+    int teclasApos = -1;   // Shift+Escape is held from this pass of the idle handler on
+    RespostaJanela AbreJanela(const DadosJanela &) override
+    {
+        return cancela ? RespostaJanela::Cancelar : RespostaJanela::Continuar;
+    }
+    bool TeclasEncerramento() override { return teclasApos >= 0 && teclasApos-- == 0; }
+    void SalvaAvaliacao(const FimAvaliacao &fim) override
     {
         if (aoFim)
             aoFim();
+        if (aoFimCom)
+            aoFimCom(fim);
     }
 };
 

@@ -3,7 +3,12 @@
 #include "EsquemaBanco.h"
 #include "Tfdados.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,12 +64,24 @@ class TesteReplayBanco : public QObject {
         return f.fileName();
     }
     QStringList base() const { return {"--config", config, "--valores", valores, "--banco", banco}; }
+    Saida recupera()
+    {
+        QProcess p;
+        p.start(QStringLiteral(VYRAX_CLI), {QStringLiteral("recupera"), QStringLiteral("--banco"), banco});
+        p.waitForFinished(60000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    bool DiariosPendentesVazio() const
+    {
+        return QDir(pasta.filePath(QStringLiteral("Recuperacao"))).entryList(QDir::Files).isEmpty();
+    }
 
 private slots:
     void init()
     {
         banco = pasta.filePath(QStringLiteral("avaliacoes.db"));
         QFile::remove(banco);
+        QDir(pasta.filePath(QStringLiteral("Recuperacao"))).removeRecursively();
         QString erro;
         QVERIFY2(esquema::CriaBanco(banco, &erro), qPrintable(erro));
         config = escreve(QStringLiteral("config.ini"), textoConfig);
@@ -158,8 +175,115 @@ private slots:
         Tfdados dados(Tfdados::Arquivo{banco});
         QCOMPARE(dados.NumeroRegistros(QStringLiteral("TBresultados")), 0);
         QCOMPARE(dados.NumeroRegistros(QStringLiteral("TBdados")), 0);
+
+        // The evaluation was kept: once the cause is gone, recupera stores it whole.
+        QVERIFY2(r.erro.contains(QStringLiteral("vyrax-cli recupera")), qPrintable(r.erro));
+        QVERIFY(dados.Executa(QStringLiteral("DROP TRIGGER falha")));
+        const Saida recuperada = recupera();
+        QVERIFY2(recuperada.status == 0, qPrintable(recuperada.erro));
+        QCOMPARE(recuperada.saida, QStringLiteral("1\n"));
+        QCOMPARE(dados.NumeroRegistros(QStringLiteral("TBrepeticao")), 24);
+        QCOMPARE(recupera().saida, QString());
+    }
+
+    void fourProgramsSavingAtOnceAllSucceed()
+    {
+        // Each program saves five evaluations, one after the other.
+        std::vector<std::unique_ptr<QProcess>> programas;
+        const QString comando = QStringLiteral("for i in 1 2 3 4 5; do \"$0\" replay \"$@\" || exit 1; done");
+        for (int p = 0; p < 4; ++p) {
+            auto programa = std::make_unique<QProcess>();
+            programa->start(QStringLiteral("sh"), QStringList{"-c", comando, QStringLiteral(VYRAX_CLI)} + base());
+            programas.push_back(std::move(programa));
+        }
+        QStringList numeros;
+        for (auto &programa : programas) {
+            QVERIFY(programa->waitForFinished(120000));
+            QVERIFY2(programa->exitCode() == 0, programa->readAllStandardError().constData());
+            numeros += QString::fromUtf8(programa->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        std::sort(numeros.begin(), numeros.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        QStringList esperados;
+        for (int i = 1; i <= 20; ++i)
+            esperados << QString::number(i);
+        QCOMPARE(numeros, esperados);
+
+        Tfdados dados(Tfdados::Arquivo{banco});
+        QCOMPARE(dados.NumeroRegistros(QStringLiteral("TBresultados")), 20);
+        const qint64 linhas = dados.Linhas(QStringLiteral("TBdados"), {{"Avaliacao", 1}}).size();
+        QVERIFY(linhas > 1000);
+        for (int i = 2; i <= 20; ++i) {
+            QCOMPARE(dados.Linhas(QStringLiteral("TBdados"), {{"Avaliacao", i}}).size(), linhas);
+            QCOMPARE(dados.Linhas(QStringLiteral("TBrepeticao"), {{"Avaliacao", i}}).size(), 24);
+        }
+        QCOMPARE(dados.NumeroRegistros(QStringLiteral("TBdados")), 20 * linhas);
+        QVERIFY(QDir(pasta.filePath(QStringLiteral("Recuperacao"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void aDatabaseLockedByAnotherProgramIsReportedAsALock()
+    {
+        {
+            QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+            outro.setDatabaseName(banco);
+            QVERIFY(outro.open());
+            QSqlQuery trava(outro);
+            QVERIFY(trava.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            const Saida r = executa(base());
+            QVERIFY(r.status != 0);
+            QVERIFY2(r.erro.contains(QStringLiteral("em uso por outro programa")), qPrintable(r.erro));
+            QVERIFY2(!r.erro.contains(QStringLiteral("não é um banco de dados do Vyrax")), qPrintable(r.erro));
+            QVERIFY(trava.exec(QStringLiteral("ROLLBACK")));
+            outro.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+        QCOMPARE(executa(base()).saida, QStringLiteral("1\n"));
+    }
+
+    // Replays at the recording's pace killed at random moments (before the
+    // journal, during the test, during the save); recupera then stores what
+    // was journaled. 15 kills keep the test well under a minute.
+    void killedReplaysAreRecoveredUpToTheirLastFlush()
+    {
+        config = escreve(QStringLiteral("rapido.ini"), QByteArray(textoConfig).replace("Frequencia=50", "Frequencia=600"));
+        const QString tabela = pasta.filePath(QStringLiteral("referencia.csv"));
+        QCOMPARE(executa({"--config", config, "--valores", valores, "--saida", tabela}).status, 0);
+        QFile f(tabela);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> referencia = f.readAll().split('\n');
+        const int kgf = int(referencia.takeFirst().split(';').indexOf("KGF"));
+        QVERIFY(kgf > 0);
+
+        QRandomGenerator acaso(7);
+        int recuperadas = 0;
+        for (int vez = 0; vez < 15; ++vez) {
+            QProcess replay;
+            replay.start(QStringLiteral(VYRAX_CLI), QStringList{"replay", "--tempo-real"} + base());
+            QVERIFY(replay.waitForStarted());
+            QThread::msleep(acaso.bounded(50, 2600));
+            replay.kill();
+            replay.waitForFinished();
+            const Saida r = recupera();
+            QVERIFY2(r.status == 0, qPrintable(r.erro));
+            recuperadas += int(r.saida.split(u'\n', Qt::SkipEmptyParts).size());
+        }
+        Tfdados dados(Tfdados::Arquivo{banco});
+        QCOMPARE(dados.Consulta(QStringLiteral("PRAGMA integrity_check")).value(0).value(0).toString(),
+                 QStringLiteral("ok"));
+        QVERIFY(recuperadas > 0);
+        // Every evaluation stored is the replay's own, sample for sample, up to where it stopped.
+        for (const QVariant &numero : dados.Valores(QStringLiteral("TBresultados"), QStringLiteral("Avaliacao"))) {
+            const QVariantList forcas = dados.Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"),
+                                                      {{"Avaliacao", numero}});
+            QVERIFY(!forcas.isEmpty());
+            QVERIFY(forcas.size() - 1 <= referencia.size());
+            for (qsizetype i = 0; i + 1 < forcas.size(); ++i)
+                QVERIFY2(forcas[i].toDouble() == referencia[i].split(';').at(kgf).toDouble(),
+                         qPrintable(QStringLiteral("avaliação %1, amostra %2").arg(numero.toInt()).arg(i)));
+        }
+        QVERIFY(DiariosPendentesVazio());
     }
 };
+
 
 QTEST_GUILESS_MAIN(TesteReplayBanco)
 #include "test_replay_banco.moc"

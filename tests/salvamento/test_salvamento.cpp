@@ -247,7 +247,9 @@ private slots:
         const QList<::Registro> cabecalho = ambiente.dados->Linhas(QStringLiteral("TBresultados"));
         QCOMPARE(cabecalho.size(), 1);
         const ::Registro &c = cabecalho[0];
-        QCOMPARE(c.Valor("Avaliacao").toLongLong(), 7);
+        // The number shown at the start (7) gives way to the next free one, taken inside the save.
+        QCOMPARE(c.Valor("Avaliacao").toLongLong(), 1);
+        QCOMPARE(r.Avaliacao, 1);
         QCOMPARE(c.Valor("Lateral").toString(), lateral);
         QCOMPARE(c.Valor("Tipo_do_Teste").toString(), QStringLiteral("Teste Intermitente"));
         QCOMPARE(c.Valor("Avaliado").toString(), QStringLiteral("MARIA SOUZA"));

@@ -1,0 +1,152 @@
+#include "RecuperacaoAvaliacao.h"
+
+#include "Tfdados.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <deque>
+
+namespace {
+
+// True when a running program holds the journal open for writing.
+bool EmUso(const QString &arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return !livre;
+}
+
+} // namespace
+
+QStringList DiariosPendentes(const QString &pasta)
+{
+    QStringList arquivos;
+    const QDir dir(pasta);
+    for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed))
+        if (!EmUso(dir.filePath(nome)))
+            arquivos << dir.filePath(nome);
+    return arquivos;
+}
+
+QString DescreveDiario(const LeituraDiario &diario)
+{
+    const CabecalhoAvaliacao &c = diario.Inicio.Cabecalho;
+    return QStringLiteral("%1, %2, %3 amostras")
+        .arg(c.Pessoa.nome.isEmpty() ? QStringLiteral("(sem nome)") : c.Pessoa.nome,
+             c.Data.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
+        .arg(diario.Valores.size());
+}
+
+// The engine with a host that answers every window as the journal says and
+// restarts acquisition as it did.
+struct Reconstrucao::Motor final : PainelAvaliacao, ControleLeitura {
+    explicit Motor(const LeituraDiario &diario) : motor(*this, *this)
+    {
+        for (const EventoDiario &e : diario.Eventos)
+            if (e.tipo == EventoDiario::Tipo::JanelaFechada)
+                respostas.push_back(e);
+    }
+
+    // A window the journal never saw closed was open when the program
+    // stopped: the evaluation ends there.
+    RespostaJanela AbreJanela(const DadosJanela &) override
+    {
+        if (respostas.empty()) {
+            reinicia = false;
+            return RespostaJanela::Cancelar;
+        }
+        const EventoDiario e = respostas.front();
+        respostas.pop_front();
+        reinicia = e.Reiniciou;
+        return e.Resposta;
+    }
+    void SalvaAvaliacao(const FimAvaliacao &f) override { fim = f; }
+    void ParaLeitura() override {}
+    bool IniciaLeitura() override { return reinicia; }
+    void ZeraEntradaLote() override {}
+
+    MotorAvaliacao motor;
+    std::deque<EventoDiario> respostas;
+    bool reinicia = true;
+    FimAvaliacao fim;
+};
+
+Reconstrucao::Reconstrucao(const LeituraDiario &diario)
+    : m_motor(std::make_unique<Motor>(diario)),
+      m_ajustes(RegistroIni::NaMemoria({{SecaoDados, diario.Inicio.Ajustes}})),
+      m_cabecalho(diario.Inicio.Cabecalho)
+{
+    MotorAvaliacao &motor = m_motor->motor;
+    motor.Inicia(CarregaConfiguracao(m_ajustes, diario.Inicio.Nomes), diario.Inicio.Peso);
+
+    // Each value as it was handed over; an end that came from outside the
+    // engine step (duration, keys, a silent interface) where it came.
+    const std::vector<double> &valores = diario.Valores;
+    std::size_t evento = 0;
+    for (std::size_t i = 0; i <= valores.size() && !motor.Encerrada(); ++i) {
+        for (; evento < diario.Eventos.size() && diario.Eventos[evento].Posicao <= i; ++evento)
+            if (diario.Eventos[evento].tipo == EventoDiario::Tipo::Fim)
+                motor.Encerra(diario.Eventos[evento].fim);
+        if (i < valores.size() && !motor.Encerrada() && motor.NumAmostras() < LimiteAmostras)
+            motor.ProcessaAmostra(valores[i]);
+    }
+    motor.Encerra({MotivoFim::Interrompida, {}});
+    m_fim = m_motor->fim;
+}
+
+Reconstrucao::~Reconstrucao() = default;
+
+const ConfiguracaoTeste &Reconstrucao::Configuracao() const { return m_motor->motor.Configuracao(); }
+int Reconstrucao::NumAmostras() const { return m_motor->motor.NumAmostras(); }
+const std::vector<RegistroAmostra> &Reconstrucao::Amostras() const { return m_motor->motor.Amostras(); }
+
+ResultadoSalvamento Reconstrucao::Salva(Tfdados &dados, const std::function<void(int, int)> &progresso)
+{
+    MotorAvaliacao &motor = m_motor->motor;
+    return SalvaAvaliacaoBanco(dados, m_ajustes, motor.Configuracao(), m_cabecalho, motor.Amostras(),
+                               motor.NumAmostras(), progresso);
+}
+
+Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo, const std::function<void(int, int)> &progresso)
+{
+    Recuperada r;
+    r.Arquivo = arquivo;
+    const LeituraDiario diario = LeDiario(arquivo);
+    switch (diario.estado) {
+    case LeituraDiario::Estado::Estranho:
+    case LeituraDiario::Estado::Ilegivel:
+        r.estado = Recuperada::Estado::Recusado;
+        r.Mensagem = diario.Erro + QStringLiteral("; o arquivo foi deixado onde está.");
+        return r;
+    case LeituraDiario::Estado::Vazio:
+        r.estado = Recuperada::Estado::Vazio;
+        QFile::remove(arquivo);
+        r.Mensagem = diario.Erro + QStringLiteral("; o diário foi removido.");
+        return r;
+    case LeituraDiario::Estado::Completo:
+    case LeituraDiario::Estado::Danificado: break;
+    }
+    Reconstrucao reconstrucao(diario);
+    r.Amostras = reconstrucao.NumAmostras();
+    const ResultadoSalvamento salvo = reconstrucao.Salva(dados, progresso);
+    if (!salvo.Salva) {
+        r.estado = Recuperada::Estado::FalhaSalvar;
+        r.Mensagem = salvo.Erro + QStringLiteral(" O diário foi mantido para uma nova tentativa.");
+        return r;
+    }
+    r.estado = Recuperada::Estado::Salva;
+    r.Avaliacao = salvo.Avaliacao;
+    QFile::remove(arquivo);
+    r.Mensagem = QStringLiteral("Avaliação %1 recuperada (%2)").arg(salvo.Avaliacao).arg(DescreveDiario(diario));
+    if (diario.estado == LeituraDiario::Estado::Danificado)
+        r.Mensagem += QStringLiteral("; ") + diario.Erro;
+    return r;
+}

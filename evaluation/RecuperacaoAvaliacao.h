@@ -1,0 +1,59 @@
+#pragma once
+// Recovery of evaluations that were never saved: the journals left in the
+// folder "Recuperacao" by a program that was killed, crashed or lost power,
+// or whose save failed and was kept for later. A journal is replayed
+// through the same engine, which rebuilds the records the live test held,
+// and stored as a save would store it, with its own evaluation number.
+
+#include "DiarioAvaliacao.h"
+#include "AjustesVyrax.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Tfdados;
+
+// The files of the folder that no running program is writing, oldest first.
+QStringList DiariosPendentes(const QString &pasta);
+
+// "MARIA SOUZA, 05/03/2024 10:30, 1234 amostras": who, when and how much.
+QString DescreveDiario(const LeituraDiario &diario);
+
+// An evaluation rebuilt from its journal.
+class Reconstrucao {
+public:
+    explicit Reconstrucao(const LeituraDiario &diario);
+    ~Reconstrucao();
+
+    const ConfiguracaoTeste &Configuracao() const;
+    const CabecalhoAvaliacao &Cabecalho() const { return m_cabecalho; }
+    const FimAvaliacao &Fim() const { return m_fim; }
+    int NumAmostras() const;
+    const std::vector<RegistroAmostra> &Amostras() const;
+
+    // Stores it as the user's "Yes" to "Salvar esta Avaliação?" does.
+    ResultadoSalvamento Salva(Tfdados &dados, const std::function<void(int, int)> &progresso = {});
+
+private:
+    struct Motor;
+    std::unique_ptr<Motor> m_motor;
+    AjustesVyrax m_ajustes;
+    CabecalhoAvaliacao m_cabecalho;
+    FimAvaliacao m_fim;
+};
+
+// What became of one journal.
+struct Recuperada {
+    enum class Estado { Salva, FalhaSalvar, Vazio, Recusado } estado = Estado::Recusado;
+    QString Arquivo;
+    int Avaliacao = 0;  // the number stored
+    int Amostras = 0;
+    QString Mensagem;   // in Portuguese: what was done, or why not
+};
+
+// Reads, rebuilds and saves one journal; the journal goes once it is stored
+// (or when it holds nothing), and stays in place otherwise.
+Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo,
+                          const std::function<void(int, int)> &progresso = {});
