@@ -15,6 +15,7 @@
 
 #include "ui_TfParametros.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -884,8 +885,10 @@ ResultadoSerie TfParametros::Serie(bool semConfigurar)
     progresso.show();
     const ResultadoSerie serie = MediaBruta(m_porta, m_quadro, frequencia,
                                             [&](int feitas) {
+                                                // Five seconds in the window thread: the window system
+                                                // must still see the bar move (no clicks get through).
                                                 barra->setValue(feitas);
-                                                progresso.repaint();
+                                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                             },
                                             semConfigurar);
     progresso.close();
