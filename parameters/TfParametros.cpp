@@ -157,9 +157,9 @@ TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaIn
     connect(ui->RForcaN, &QRadioButton::clicked, this, [unidade] { unidade(true); });
 
     // FormCreate
+    // No position of our own: on show the dialog is centred over the window
+    // that opened it with the size its layout reached, inside the screen.
     PintaCorJanela(this);
-    if (auto *principal = pai ? pai->window() : nullptr)
-        move(principal->geometry().center() - rect().center());
     LeConfiguracao();
     m_leitura = std::make_unique<LeituraAoVivo>(m_porta, m_nomePorta);
     tmCalib->start();

@@ -25,8 +25,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace resultados;
 
@@ -105,6 +108,15 @@ struct Ordenavel {
 constexpr Ordenavel Ordenaveis[] = {{0, "Ciclo", "Ciclo"}, {2, "Contracao_Texto", "Sentido da Tensão"},
                                     {3, "Lateral", "Lateral"}};
 
+// Every column at least as wide as its title in the header's own font
+// ("Força (kgf / kg)" must not show as "orça (kgf / kg").
+void AlargaAosTitulos(QHeaderView *cabecalho)
+{
+    for (int i = 0; i < cabecalho->count(); ++i)
+        if (!cabecalho->isSectionHidden(i))
+            cabecalho->resizeSection(i, std::max(cabecalho->sectionSize(i), cabecalho->sectionSizeHint(i)));
+}
+
 const QString Realizacao = QStringLiteral("realização");
 const QString OrdenadoPorRealizacao = QStringLiteral("Ordenado por realização");
 
@@ -144,6 +156,8 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     ui->GridDados->verticalHeader()->hide();
     ui->GridDados->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { font-weight: bold; color: white; background: palette(highlight); }"));
+    AlargaAosTitulos(ui->GridMestre->horizontalHeader());
+    AlargaAosTitulos(ui->GridDados->horizontalHeader());
 
     m_contracoes = new QStandardItemModel(this);
     ui->GridSQL->setModel(m_contracoes);
@@ -260,6 +274,7 @@ void Tfconsulta::carregaContracoes()
     sublinhado.setUnderline(true);
     for (int c : {0, 2, 3})
         m_contracoes->horizontalHeaderItem(c)->setFont(sublinhado);
+    AlargaAosTitulos(ui->GridSQL->horizontalHeader());
     if (!erro.isEmpty())
         m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
 }
