@@ -364,12 +364,7 @@ bool Tfconsulta::temAmostras()
 void Tfconsulta::mostraGrafico(const std::function<void(QPainter &)> &pinta, const QString &sufixo)
 {
     Tfvisugrafico janela(m_mensagens, PastaExportados(), NomeArquivoGrafico(m_selecionada, sufixo), this);
-    {
-        QPainter p(&janela.Imagem());
-        p.setRenderHint(QPainter::Antialiasing);
-        pinta(p);
-    }
-    janela.Atualiza();
+    janela.DefinePintura(pinta);
     janela.exec();
     GGeral->hide();
     ui->GridMestre->setFocus();
