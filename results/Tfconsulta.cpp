@@ -585,6 +585,15 @@ void Tfconsulta::exporta(FormatoExportacao formato)
     m_mensagens.Caixa(this, QStringLiteral("Vyrax - PRO"),
                       QStringLiteral("O exportação para o Excel foi concluída com sucesso"), Icone::Informacao,
                       Botoes::Ok);
-    if (QFileInfo::exists(arquivo))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    if (!QFileInfo::exists(arquivo))
+        return;
+    // Without xdg-open Qt finds no program to open the file and only writes
+    // a warning nobody sees: the person is told where the file is instead.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+        || !QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
+        m_mensagens.Caixa(this, QStringLiteral("Vyrax - PRO"),
+                          QStringLiteral("Não há neste computador um programa para abrir a planilha.\r"
+                                         "O arquivo foi gravado em:\r%1")
+                              .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath())),
+                          Icone::Informacao, Botoes::Ok);
 }

@@ -170,6 +170,27 @@ private slots:
         // What is copied and saved keeps the chart picture's size.
         QCOMPARE(janela.Imagem().size(), resultados::TamanhoImagem);
     }
+
+    void an_export_with_no_program_to_open_it_says_where_it_was_written()
+    {
+        BancoTeste banco;
+        QVERIFY(GravaAvaliacaoFixa(*banco.dados));
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("avaliacao.csv"));
+        MensagensRoteiro mensagens;
+        Tfconsulta consulta(*banco.dados, mensagens, Tfconsulta::Visao::Medias);
+        consulta.show();
+        // A machine without xdg-open: nothing on the search path.
+        const QByteArray caminhos = qgetenv("PATH");
+        qputenv("PATH", pasta.path().toLocal8Bit());
+        mensagens.RespondeArquivo(arquivo);
+        consulta.btExpExcelClick();
+        qputenv("PATH", caminhos);
+        QVERIFY(QFile::exists(arquivo));
+        QCOMPARE(mensagens.TextosDasCaixas().last(),
+                 QStringLiteral("Não há neste computador um programa para abrir a planilha.\rO arquivo foi gravado em:\r%1")
+                     .arg(QDir::toNativeSeparators(arquivo)));
+    }
 };
 
 QTEST_MAIN(TesteJanelasResultados)
