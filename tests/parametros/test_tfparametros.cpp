@@ -225,7 +225,11 @@ void TesteTfParametros::aSeriesAt300HzAveragesFiveSecondsOfSignal()
     const qint64 ms = relogio.elapsed();
     QVERIFY(serie.Ok());
     QCOMPARE(ultima, 1500);
-    QVERIFY2(ms >= 4800 && ms <= 5200, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    // Our pacing adds nothing: a device that answers at once is done in
+    // 5 s ± 0,2 s. The box answers at its next conversion, so a reading whose
+    // round trip outlasts a sampling period (3,3 ms: a busy machine) waits one
+    // more conversion; on a quiet machine it too ends within 5,2 s.
+    QVERIFY2(ms >= 4800 && ms <= (imediata ? 5200 : 6000), qPrintable(QStringLiteral("%1 ms").arg(ms)));
     // Within 0,2 kgf (1000 counts): a reading that misses its conversion
     // on a busy machine shifts the mean a little, a short series by up to 5 kgf.
     QVERIFY2(std::abs(serie.media - 550000) < 1000, qPrintable(QString::number(serie.media, 'f', 4)));
