@@ -28,3 +28,18 @@ function(vyrax_subpastas)
     endif()
   endforeach()
 endfunction()
+
+# vyrax_telas(NAME): runs the QtTest program NAME (already made with
+# vyrax_qtest) on three offscreen screens: 1366×768, 1920×1080, and
+# 1366×768 of logical pixels at a device pixel ratio of 2.
+function(vyrax_telas name)
+  set(telas ${PROJECT_SOURCE_DIR}/tests/programa/telas)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${telas}/tela-1366x768.json")
+  add_test(NAME ${name}_1920x1080 COMMAND ${name})
+  set_tests_properties(${name}_1920x1080 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${telas}/tela-1920x1080.json")
+  add_test(NAME ${name}_dpr2 COMMAND ${name})
+  set_tests_properties(${name}_dpr2 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${telas}/tela-2732x1536.json;QT_SCALE_FACTOR=2")
+endfunction()

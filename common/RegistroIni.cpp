@@ -1,5 +1,6 @@
 #include "RegistroIni.h"
 
+#include "ErrosSistema.h"
 #include "Numeros.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ bool RegistroIni::salva()
     QSaveFile arquivo(m_arquivo);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toUtf8()) < 0 || !arquivo.commit()) {
         m_erro = QStringLiteral("Não foi possível gravar as configurações em %1: %2")
-                     .arg(m_arquivo, arquivo.errorString());
+                     .arg(m_arquivo, ExplicaTextoErroSistema(arquivo.errorString()));
         return false;
     }
     m_erro.clear();

@@ -1,5 +1,7 @@
 #include "BlockSerial.h"
 
+#include "ErrosSistema.h"
+
 #include <QFile>
 
 #include <cctype>
@@ -468,6 +470,6 @@ QString TBlockSerial::LastErrorDesc() const
     case ErroPortaOcupada: return QStringLiteral("Porta em uso por outro programa");
     case ErroPortaPerdida: return QStringLiteral("A porta deixou de responder (desconectada)");
     case ErroParametro: return QStringLiteral("Parâmetro de porta inválido");
-    default: return QString::fromLocal8Bit(std::strerror(m_ultimoErro));
+    default: return ExplicaErroSistema(m_ultimoErro);
     }
 }

@@ -25,8 +25,9 @@ bool Som::Toca(const QString &arquivo)
     if (m_tocador.isEmpty() || !QFileInfo(caminho).isFile())
         return false;
     if (!m_processo) {
+        // Both channels go to the null device; a forwarded channel besides
+        // an output file makes QProcess warn on every start.
         m_processo = new QProcess(this);
-        m_processo->setProcessChannelMode(QProcess::ForwardedOutputChannel);
         m_processo->setStandardOutputFile(QProcess::nullDevice());
         m_processo->setStandardErrorFile(QProcess::nullDevice());
     }

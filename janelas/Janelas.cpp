@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 void PintaCorJanela(QWidget *janela)
 {
     QPalette paleta = janela->palette();
@@ -17,8 +19,16 @@ void CentraNaTela(QWidget *janela)
     const QScreen *tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
     if (!tela)
         return;
-    const QRect area = tela->geometry();
+    // The size the layout gives the window, which the system's fonts may
+    // make larger than designed, centred in what the desktop leaves free.
+    janela->resize(janela->size().expandedTo(janela->minimumSizeHint()));
+    const QRect area = tela->availableGeometry();
     const QSize tamanho = janela->frameSize().isEmpty() ? janela->size() : janela->frameSize();
-    janela->move(area.x() + (area.width() - tamanho.width()) / 2,
-                 area.y() + (area.height() - tamanho.height()) / 2);
+    janela->move(area.x() + std::max(0, (area.width() - tamanho.width()) / 2),
+                 area.y() + std::max(0, (area.height() - tamanho.height()) / 2));
+}
+
+void FixaTamanho(QWidget *janela)
+{
+    janela->setFixedSize(janela->size().expandedTo(janela->minimumSizeHint()));
 }

@@ -4,6 +4,9 @@
 #include "Calibracao.h"
 #include "TiposFuncoes.h"
 
+#include <algorithm>
+#include <thread>
+
 std::optional<std::uint32_t> LeituraBruta(const TPorta &porta, TQuadro &quadro)
 {
     LimpaBuffers(porta);
@@ -24,7 +27,13 @@ ResultadoSerie MediaBruta(const TPorta &porta, TQuadro &quadro, int frequenciaHz
         return {FalhaSerie::Configuracao};
     SerieLeituras serie;
     const int leituras = LeiturasPorSerie(frequenciaHz);
+    // Reading i is asked for no sooner than i − 1 sampling periods after the
+    // first, each against its own deadline from the start, so the series
+    // covers five seconds of signal even from a device that answers at once;
+    // one that answers at its conversion rate is never made to wait longer.
+    const auto inicio = std::chrono::steady_clock::now();
     for (int i = 1; i <= leituras; ++i) {
+        std::this_thread::sleep_until(inicio + std::chrono::nanoseconds(std::int64_t(i - 1) * 1'000'000'000 / frequenciaHz));
         const std::optional<std::uint32_t> bruto = LeituraBruta(porta, quadro);
         if (!bruto)
             return {FalhaSerie::SemResposta};
@@ -41,6 +50,15 @@ LeituraAoVivo::LeituraAoVivo(TPorta &porta, QString nomePorta) : m_porta(porta),
 
 void LeituraAoVivo::Reinicia()
 {
+    // A request in flight is answered at the box's next conversion, a few
+    // milliseconds away: that reply is let in and dropped here, or it would
+    // be taken for the reply to whatever the port is asked next.
+    if (m_espera != Espera::Nada && m_porta && m_porta->InstanceActive()) {
+        const auto prazo = m_espera == Espera::Configuracao ? PrazoConfiguracao : PrazoLeitura;
+        const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(m_enviado + prazo - Relogio::now());
+        if (falta.count() > 0)
+            RecebeQuadro(m_porta, m_quadro, 0, std::uint16_t(std::min(falta, prazo).count()));
+    }
     m_espera = Espera::Nada;
     m_configuradaHz = 0;
     LimpaBuffers(m_porta);

@@ -39,8 +39,9 @@ struct ResultadoSerie {
 using Progresso = std::function<void(int feitas)>;
 
 // MediaBruta: DTR up; unless `semConfigurar`, the configure request with the
-// frequency and MODE 1 and its reply; then frequency × 5 readings; DTR down
-// after the last one. The first failure ends the series.
+// frequency and MODE 1 and its reply; then frequency × 5 readings paced at
+// the sampling period, five seconds of signal; DTR down after the last one.
+// The first failure ends the series.
 ResultadoSerie MediaBruta(const TPorta &porta, TQuadro &quadro, int frequenciaHz, const Progresso &progresso,
                           bool semConfigurar = false);
 
@@ -60,8 +61,9 @@ public:
     // reading once one came. Waits only for bytes already on their way.
     std::optional<std::uint32_t> Passo(int frequenciaHz, Relogio::time_point agora = Relogio::now());
 
-    // Someone else used the port (a calibration series, "Zerar"): the
-    // request in flight is dropped and the interface configured again.
+    // Someone else uses the port (a calibration series, "Zerar"): the reply
+    // to a request in flight is awaited and dropped, and the interface is
+    // configured again on the next step.
     void Reinicia();
 
     bool Configurada() const { return m_configuradaHz != 0; }

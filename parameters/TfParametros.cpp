@@ -15,6 +15,7 @@
 
 #include "ui_TfParametros.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -150,9 +151,9 @@ TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaIn
     connect(ui->RForcaN, &QRadioButton::clicked, this, [unidade] { unidade(true); });
 
     // FormCreate
+    // No position of our own: on show the dialog is centred over the window
+    // that opened it with the size its layout reached, inside the screen.
     PintaCorJanela(this);
-    if (auto *principal = pai ? pai->window() : nullptr)
-        move(principal->geometry().center() - rect().center());
     LeConfiguracao();
     m_leitura = std::make_unique<LeituraAoVivo>(m_porta, m_nomePorta);
     tmCalib->start();
@@ -877,8 +878,10 @@ ResultadoSerie TfParametros::Serie(bool semConfigurar)
     progresso.show();
     const ResultadoSerie serie = MediaBruta(m_porta, m_quadro, frequencia,
                                             [&](int feitas) {
+                                                // Five seconds in the window thread: the window system
+                                                // must still see the bar move (no clicks get through).
                                                 barra->setValue(feitas);
-                                                progresso.repaint();
+                                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                             },
                                             semConfigurar);
     progresso.close();

@@ -1,5 +1,6 @@
 #include "LogCsv.h"
 
+#include "ErrosSistema.h"
 #include "Numeros.h"
 #include "Windows1252.h"
 
@@ -55,7 +56,7 @@ bool Grava(const QByteArray &conteudo, const QString &caminho, QString *erro)
     }
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        *erro = arquivo.errorString();
+        *erro = ExplicaTextoErroSistema(arquivo.errorString());
         return false;
     }
     return true;

@@ -63,6 +63,7 @@ TfCadastro::TfCadastro(const Descricao &descricao, Tfdados &dados, Mensagens &me
     setObjectName(descricao.nomeClasse);
     setWindowTitle(descricao.titulo);
     setWindowFlag(Qt::Tool);
+    FixaTamanho(this);
     CentraNaTela(this);
 
     ui->DBGrid1->setModel(new ModeloCadastro(dados, descricao, this));

@@ -52,6 +52,8 @@ void TfEdicao::showEvent(QShowEvent *evento)
 
 void TfEdicao::Liga(QPushButton *confirma, QPushButton *cancela, QWidget *primeiroCampo)
 {
+    // The form is complete once its buttons are wired.
+    FixaTamanho(this);
     m_confirma = confirma;
     m_primeiroCampo = primeiroCampo;
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);

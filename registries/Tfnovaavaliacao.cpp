@@ -61,9 +61,12 @@ Tfnovaavaliacao::Tfnovaavaliacao(Tfdados &dados, Mensagens &mensagens, QWidget *
 {
     ui->setupUi(this);
     setWindowFlag(Qt::Tool);
+    FixaTamanho(this);
     CentraNaTela(this);
     ForcaMaiusculas(ui->cpAvaliador);
     ForcaMaiusculas(ui->cpExercicio);
+    // Five characters are kept: the field is as wide as five, so nobody types more expecting them kept.
+    ui->cpExercicio->setFixedWidth(ui->cpExercicio->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 12);
     ForcaMaiusculas(ui->cpObs);
     ui->cpPeso->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), ui->cpPeso));

@@ -1,5 +1,7 @@
 #include "Bandas.h"
 
+#include "ErrosSistema.h"
+
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -122,7 +124,7 @@ bool GravaPdf(const Documento &documento, const QString &arquivo, QString *erro)
     QSaveFile arquivoPdf(arquivo);
     if (!arquivoPdf.open(QIODevice::WriteOnly)) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, arquivoPdf.errorString());
+            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, ExplicaTextoErroSistema(arquivoPdf.errorString()));
         return false;
     }
     {
@@ -139,7 +141,7 @@ bool GravaPdf(const Documento &documento, const QString &arquivo, QString *erro)
     }
     if (!arquivoPdf.commit()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, arquivoPdf.errorString());
+            *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, ExplicaTextoErroSistema(arquivoPdf.errorString()));
         return false;
     }
     return true;

@@ -9,7 +9,8 @@ namespace {
 const QString SomenteNumeros = QStringLiteral("Pesquisas neste campo não aceita caracteres, somente números");
 const QString SomenteLetras = QStringLiteral("Pesquisas neste campo não aceita números, somente letras");
 
-bool letra(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+// Any letter, accented ones too: JOÃO and CONCEIÇÃO must be found past the accent.
+bool letra(QChar c) { return c.isLetter(); }
 bool digito(QChar c) { return c >= u'0' && c <= u'9'; }
 
 TeclaCriterio decide(bool aceita, const QString &mensagem)

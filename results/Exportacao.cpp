@@ -3,6 +3,7 @@
 #include "CamposAmostra.h"
 #include "CamposRepeticao.h"
 #include "ComandoSqlite.h"
+#include "ErrosSistema.h"
 #include "Tfdados.h"
 #include "Windows1252.h"
 
@@ -125,7 +126,7 @@ public:
         return !m_falhou;
     }
     bool Falhou() const { return m_falhou; }
-    QString Erro() const { return m_saida.errorString(); }
+    QString Erro() const { return ExplicaTextoErroSistema(m_saida.errorString()); }
 
 private:
     static constexpr qsizetype TamanhoBloco = 1 << 20;
@@ -520,11 +521,11 @@ bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, co
 {
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
-        return falha(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, saida.errorString()));
+        return falha(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString())));
     if (!Exporta(dados, avaliacao, formato, saida, erro, ordem, agora, progresso))
         return false;
     if (!saida.commit())
-        return falha(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, saida.errorString()));
+        return falha(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString())));
     return true;
 }
 

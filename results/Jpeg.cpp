@@ -1,5 +1,7 @@
 #include "Jpeg.h"
 
+#include "ErrosSistema.h"
+
 #include <QSaveFile>
 
 #include <csetjmp>
@@ -87,7 +89,7 @@ bool GravaJpeg(const QImage &imagem, const QString &arquivo, QString *erro)
     if (saida.open(QIODevice::WriteOnly) && saida.write(jpeg) == jpeg.size() && saida.commit())
         return true;
     if (erro)
-        *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, saida.errorString());
+        *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString()));
     return false;
 }
 

@@ -16,9 +16,11 @@ namespace {
 
 // The example pictures: the chart layouts in miniature (1 the live curve
 // with its bars, 2 four overlays, 3 two curves, 4 two overlays, 5 one overlay).
-QPixmap Exemplo(int qual)
+QPixmap Exemplo(int qual, qreal razaoPixels)
 {
-    QPixmap figura(200, 80);
+    // Drawn at the screen's pixel ratio, so it stays sharp on a dense screen.
+    QPixmap figura(QSize(200, 80) * razaoPixels);
+    figura.setDevicePixelRatio(razaoPixels);
     figura.fill(Qt::white);
     QPainter p(&figura);
     p.setRenderHint(QPainter::Antialiasing);
@@ -71,14 +73,18 @@ TfConfGrafico::TfConfGrafico(Mensagens &mensagens, QWidget *pai)
 
     QLabel *exemplos[] = {ui->G1, ui->G2, ui->G3, ui->G4, ui->G5};
     for (int i = 0; i < 5; ++i) {
-        exemplos[i]->setPixmap(Exemplo(i + 1));
+        exemplos[i]->setPixmap(Exemplo(i + 1, devicePixelRatio()));
         exemplos[i]->resize(200, 80);
         exemplos[i]->hide();
     }
+    // Each picture right under its radio button, never over the next one.
+    const auto abaixo = [this](const QRadioButton *botao) {
+        return QPoint(35, ui->pnGraficos->y() + botao->geometry().bottom() + 3);
+    };
     const auto [superior, inferior] = resultados::ExemplosGrafico(Esquema::DoTexto(m_config.Esquema));
-    exemplos[superior - 1]->move(35, 126);
+    exemplos[superior - 1]->move(abaixo(ui->Grafico1));
     exemplos[superior - 1]->show();
-    exemplos[inferior - 1]->move(35, 216);
+    exemplos[inferior - 1]->move(abaixo(ui->Grafico2));
     exemplos[inferior - 1]->show();
 
     connect(Timer1, &QTimer::timeout, this, &TfConfGrafico::Timer1Timer);

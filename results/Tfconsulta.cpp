@@ -29,8 +29,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace resultados;
 
@@ -102,6 +105,15 @@ struct Ordenavel {
 constexpr Ordenavel Ordenaveis[] = {{0, "Ciclo", "Ciclo"}, {2, "Contracao_Texto", "Sentido da Tensão"},
                                     {3, "Lateral", "Lateral"}};
 
+// Every column at least as wide as its title in the header's own font
+// ("Força (kgf / kg)" must not show as "orça (kgf / kg").
+void AlargaAosTitulos(QHeaderView *cabecalho)
+{
+    for (int i = 0; i < cabecalho->count(); ++i)
+        if (!cabecalho->isSectionHidden(i))
+            cabecalho->resizeSection(i, std::max(cabecalho->sectionSize(i), cabecalho->sectionSizeHint(i)));
+}
+
 const QString Realizacao = QStringLiteral("realização");
 const QString OrdenadoPorRealizacao = QStringLiteral("Ordenado por realização");
 
@@ -139,6 +151,8 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     ui->GridDados->verticalHeader()->hide();
     ui->GridDados->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { font-weight: bold; color: white; background: palette(highlight); }"));
+    AlargaAosTitulos(ui->GridMestre->horizontalHeader());
+    AlargaAosTitulos(ui->GridDados->horizontalHeader());
 
     m_contracoes = new QStandardItemModel(this);
     ui->GridSQL->setModel(m_contracoes);
@@ -258,6 +272,7 @@ void Tfconsulta::carregaContracoes()
     sublinhado.setUnderline(true);
     for (int c : {0, 2, 3})
         m_contracoes->horizontalHeaderItem(c)->setFont(sublinhado);
+    AlargaAosTitulos(ui->GridSQL->horizontalHeader());
     if (!erro.isEmpty())
         m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
 }
@@ -347,12 +362,7 @@ bool Tfconsulta::temAmostras()
 void Tfconsulta::mostraGrafico(const std::function<void(QPainter &)> &pinta, const QString &sufixo)
 {
     Tfvisugrafico janela(m_mensagens, PastaExportados(), NomeArquivoGrafico(m_selecionada, sufixo), this);
-    {
-        QPainter p(&janela.Imagem());
-        p.setRenderHint(QPainter::Antialiasing);
-        pinta(p);
-    }
-    janela.Atualiza();
+    janela.DefinePintura(pinta);
     janela.exec();
     GGeral->hide();
     ui->GridMestre->setFocus();
@@ -623,6 +633,15 @@ void Tfconsulta::exporta(FormatoExportacao formato)
     m_mensagens.Caixa(this, QStringLiteral("Vyrax - PRO"),
                       QStringLiteral("O exportação para o Excel foi concluída com sucesso"), Icone::Informacao,
                       Botoes::Ok);
-    if (QFileInfo::exists(arquivo))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    if (!QFileInfo::exists(arquivo))
+        return;
+    // Without xdg-open Qt finds no program to open the file and only writes
+    // a warning nobody sees: the person is told where the file is instead.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+        || !QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
+        m_mensagens.Caixa(this, QStringLiteral("Vyrax - PRO"),
+                          QStringLiteral("Não há neste computador um programa para abrir a planilha.\r"
+                                         "O arquivo foi gravado em:\r%1")
+                              .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath())),
+                          Icone::Informacao, Botoes::Ok);
 }

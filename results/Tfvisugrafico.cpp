@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QPixmap>
+#include <QPainter>
+
+#include <algorithm>
 
 Tfvisugrafico::Tfvisugrafico(Mensagens &mensagens, const QString &pastaExportados, const QString &nomeArquivo,
                              QWidget *pai)
@@ -24,12 +26,44 @@ Tfvisugrafico::Tfvisugrafico(Mensagens &mensagens, const QString &pastaExportado
     connect(ui->btSalvar, &QToolButton::clicked, this, &Tfvisugrafico::btSalvarClick);
     connect(ui->btAreaTransf, &QToolButton::clicked, this, &Tfvisugrafico::btAreaTransfClick);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &QDialog::close);
+    ui->IM1->installEventFilter(this);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 Tfvisugrafico::~Tfvisugrafico() = default;
 
-void Tfvisugrafico::Atualiza() { ui->IM1->setPixmap(QPixmap::fromImage(m_imagem)); }
+void Tfvisugrafico::DefinePintura(Pintura pinta)
+{
+    m_pinta = std::move(pinta);
+    m_imagem.fill(Qt::white);
+    {
+        QPainter p(&m_imagem);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_pinta(p);
+    }
+    ui->IM1->update();
+}
+
+bool Tfvisugrafico::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto != ui->IM1 || evento->type() != QEvent::Paint)
+        return QDialog::eventFilter(objeto, evento);
+    // The chart drawn again at the area's size, its proportions kept, so
+    // it stays sharp however large the window (and the pixel ratio) is.
+    QPainter p(ui->IM1);
+    p.fillRect(ui->IM1->rect(), Qt::white);
+    const QSizeF tamanho(m_imagem.size());
+    const double escala = std::min(ui->IM1->width() / tamanho.width(), ui->IM1->height() / tamanho.height());
+    p.translate((ui->IM1->width() - tamanho.width() * escala) / 2, (ui->IM1->height() - tamanho.height() * escala) / 2);
+    p.scale(escala, escala);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(QRectF(QPointF(0, 0), tamanho));
+    if (m_pinta)
+        m_pinta(p);
+    else
+        p.drawImage(QPointF(0, 0), m_imagem);
+    return true;
+}
 
 void Tfvisugrafico::btSalvarClick()
 {

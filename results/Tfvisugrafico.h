@@ -1,13 +1,16 @@
 #pragma once
-// "Gráfico": one result chart as a picture, copied to the clipboard or saved
-// as a JPEG file in the export folder.
+// "Gráfico": one result chart, drawn to fill the window (maximised) with its
+// buttons in a bar above it, and as a picture of the chart picture's size
+// copied to the clipboard or saved as a JPEG file in the export folder.
 
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 class Mensagens;
+class QPainter;
 
 namespace Ui {
 class Tfvisugrafico;
@@ -22,13 +25,17 @@ public:
                   QWidget *pai = nullptr);
     ~Tfvisugrafico() override;
 
-    // The picture IM1 shows, of the chart picture's size (995 × 512).
-    QImage &Imagem() { return m_imagem; }
-    // Shows the picture as it now is.
-    void Atualiza();
+    // Paints the chart into a 995 × 512 area: into the picture that is
+    // copied and saved, and again at the window's size whenever it shows.
+    using Pintura = std::function<void(QPainter &)>;
+    void DefinePintura(Pintura pinta);
+    const QImage &Imagem() const { return m_imagem; }
 
     void btSalvarClick();
     void btAreaTransfClick();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     std::unique_ptr<Ui::Tfvisugrafico> ui;
@@ -36,4 +43,5 @@ private:
     QString m_pasta;
     QString m_nomeArquivo;
     QImage m_imagem;
+    Pintura m_pinta;
 };

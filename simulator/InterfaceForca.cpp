@@ -72,6 +72,7 @@ void InterfaceForca::Avanca(Instante agora)
     });
     if (m_falhas.silencioAte && agora >= *m_falhas.silencioAte)
         m_falhas.silencioAte.reset();
+    ResponderLeituras(agora);
     if (!m_transmitindo)
         return;
     const bool silenciosa = Silenciosa(agora);
@@ -94,6 +95,8 @@ std::optional<Dispositivo::Instante> InterfaceForca::ProximoPrazo() const
     };
     if (m_transmitindo)
         menor(Vencimento(m_proxima));
+    if (!m_leituras.empty())
+        menor(m_leituras.front().prazo);
     if (m_falhas.silencioAte)
         menor(*m_falhas.silencioAte);
     return prazo;
@@ -105,6 +108,16 @@ Dispositivo::Instante InterfaceForca::Vencimento(std::uint64_t n) const
     // start each time so rounding never accumulates.
     const auto ns = std::chrono::nanoseconds((n + 1) * 1'000'000'000ULL / std::uint64_t(m_frequencia));
     return m_inicio + ns;
+}
+
+void InterfaceForca::ResponderLeituras(Instante agora)
+{
+    while (!m_leituras.empty() && m_leituras.front().prazo <= agora) {
+        const std::uint64_t n = m_leituras.front().n;
+        m_leituras.pop_front();
+        if (!Silenciosa(agora))
+            Responde(FuncaoLer, Amostra(n));
+    }
 }
 
 bool InterfaceForca::Silenciosa(Instante agora) const
@@ -124,7 +137,8 @@ std::uint32_t InterfaceForca::Leitura(std::uint64_t n) const
         return LeituraSemTransdutor;
     if (m_perfil.tipo == PerfilForca::Tipo::Sequencia)
         return std::uint32_t(n % (MaiorLeituraValida + 1));
-    const double bruto = std::round(m_semPeso + m_perfil.Kgf(n, m_frequencia) * m_indice);
+    const double bruto =
+        std::round(m_semPeso + m_perfil.Kgf(n, m_frequencia) * m_indice + m_perfil.DesvioContagens(n, m_frequencia));
     return std::uint32_t(std::clamp(bruto, 0.0, double(MaiorLeituraValida)));
 }
 
@@ -168,6 +182,8 @@ void InterfaceForca::TrataQuadro(std::span<const std::uint8_t> quadro, Instante 
         ParaFluxo();
         m_frequencia = frequencia;
         m_modo = dados[5];
+        m_inicio = agora;
+        m_convertendo = true;
         // Zeroing is done in the analogue stage of the box; the reading of
         // an unloaded transducer keeps its offset, which the calibration needs.
         Responde(FuncaoConfigurar, {});
@@ -177,14 +193,23 @@ void InterfaceForca::TrataQuadro(std::span<const std::uint8_t> quadro, Instante 
         Responde(FuncaoIniciar, {});
         m_iniciada = true;
         m_inicio = agora;
+        m_convertendo = true;
         m_proxima = 0;
         m_transmitindo = (m_modo & ModoAutomatico) != 0;
         return;
     case FuncaoLer: {
-        // Manual reading follows the clock since the start.
+        // Manual reading follows the conversion clock: sample n is the
+        // conversion in progress, complete at Vencimento(n).
+        if (!m_convertendo) {
+            m_inicio = agora;
+            m_convertendo = true;
+        }
         const auto decorrido = std::chrono::duration<double>(agora - m_inicio).count();
-        const auto n = m_iniciada ? std::uint64_t(std::max(decorrido, 0.0) * m_frequencia) : 0;
-        Responde(FuncaoLer, Amostra(n));
+        const auto n = std::uint64_t(std::max(decorrido, 0.0) * m_frequencia);
+        if (m_leituraImediata)
+            Responde(FuncaoLer, Amostra(n));
+        else
+            m_leituras.push_back({Vencimento(n), n});
         return;
     }
     case FuncaoReler:
@@ -266,7 +291,9 @@ QString InterfaceForca::Comando(const QString &linha, Instante agora)
     const QString invalido = QStringLiteral("Valor inválido para \"%1\": \"%2\".").arg(nome, valor);
 
     if (nome == QLatin1String("perfil")) {
-        if (valor == QLatin1String("esforcos"))
+        if (valor == QLatin1String("celula"))
+            m_perfil.tipo = PerfilForca::Tipo::Celula;
+        else if (valor == QLatin1String("esforcos"))
             m_perfil.tipo = PerfilForca::Tipo::Esforcos;
         else if (valor == QLatin1String("sequencia"))
             m_perfil.tipo = PerfilForca::Tipo::Sequencia;
@@ -323,11 +350,18 @@ QString InterfaceForca::Comando(const QString &linha, Instante agora)
             m_falhas.silencioAte = agora + std::chrono::duration_cast<Relogio::duration>(std::chrono::duration<double>(segundos));
         return {};
     }
-    if (nome == QLatin1String("sem-transdutor")) {
+    if (nome == QLatin1String("sem-transdutor") || nome == QLatin1String("leitura-imediata")) {
         const unsigned ligado = inteiro();
         if (!ok || ligado > 1)
             return invalido;
-        m_semTransdutor = ligado == 1;
+        (nome == QLatin1String("sem-transdutor") ? m_semTransdutor : m_leituraImediata) = ligado == 1;
+        return {};
+    }
+    if (nome == QLatin1String("semente")) {
+        const qulonglong semente = valor.toULongLong(&ok);
+        if (!ok)
+            return invalido;
+        m_perfil.semente = semente;
         return {};
     }
     struct Contador { const char *nome; unsigned *alvo; };
@@ -346,6 +380,7 @@ QString InterfaceForca::Comando(const QString &linha, Instante agora)
     struct Grandeza { const char *nome; double *alvo; };
     const Grandeza grandezas[] = {{"pico", &m_perfil.picoKgf}, {"duracao", &m_perfil.duracaoS},
                                   {"descanso", &m_perfil.descansoS}, {"sem-peso", &m_semPeso},
+                                  {"ruido", &m_perfil.ruidoContagens}, {"deriva", &m_perfil.derivaContagens},
                                   {"indice", &m_indice}};
     for (const Grandeza &grandeza : grandezas) {
         if (nome != QLatin1String(grandeza.nome))

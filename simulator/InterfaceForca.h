@@ -4,14 +4,20 @@
 // interface that reads the fixture's potentiometer: its "kgf" are degrees.
 //
 // Answers identify (payload 100, reply address byte chosen with "endereco"),
-// configure, start, read, re-read and stop. In automatic reading it streams a
+// configure, start, read, re-read and stop. It converts at the configured
+// frequency from the configure (or start) request on, and answers a read
+// request with the conversion that completes next, as the box does; with
+// "leitura-imediata 1" it answers at once with the conversion in progress
+// instead, like a device without a clock of its own. In automatic reading it streams a
 // sample frame per period after "start", on absolute deadlines counted from
 // the start (no drift however long it runs). Lowering DTR while streaming
 // ends the stream and sends a function-06 frame. Raw readings come from the
 // force profile through the no-load reading and the counts-per-kgf index.
 //
 // Control commands (the program's options use the same words):
-//   perfil esforcos|sequencia     arquivo <caminho>
+//   perfil celula|esforcos|sequencia     arquivo <caminho>
+//   ruido <contagens>  deriva <contagens>  semente <n>   the amplifier of "celula"
+//   leitura-imediata 1|0
 //   constante <valor>   the same value every sample (degrees on a potentiometer)
 //   pico <kgf>  duracao <s>  descanso <s>  sentido alternado|agonista|antagonista
 //   sem-peso <contagens>  indice <contagens por kgf>  sem-transdutor 1|0
@@ -27,6 +33,7 @@
 #include "Dispositivo.h"
 #include "PerfilForca.h"
 
+#include <deque>
 #include <random>
 
 class InterfaceForca : public Dispositivo {
@@ -67,11 +74,13 @@ private:
     std::array<std::uint8_t, 3> Amostra(std::uint64_t n);
     std::uint32_t Leitura(std::uint64_t n) const;
     Instante Vencimento(std::uint64_t n) const;
+    void ResponderLeituras(Instante agora);
 
     PerfilForca m_perfil;
     double m_semPeso = 500000;
     double m_indice = 5000; // counts per kgf
     bool m_semTransdutor = false;
+    bool m_leituraImediata = false;
     std::uint8_t m_endereco = 0xC0;
     Falhas m_falhas;
 
@@ -80,7 +89,13 @@ private:
     bool m_dtr = true;
     bool m_transmitindo = false;
     bool m_iniciada = false;
-    Instante m_inicio{};
+    Instante m_inicio{}; // conversions are counted from here
+    bool m_convertendo = false; // m_inicio is set
+    struct LeituraPendente {
+        Instante prazo;
+        std::uint64_t n;
+    };
+    std::deque<LeituraPendente> m_leituras; // read requests waiting for their conversion
     std::uint64_t m_proxima = 0; // next sample of the stream
     std::array<std::uint8_t, 3> m_ultimaAmostra{};
     std::uint64_t m_quadrosEnviados = 0;

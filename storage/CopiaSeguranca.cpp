@@ -1,5 +1,6 @@
 #include "CopiaSeguranca.h"
 
+#include "ErrosSistema.h"
 #include "Tfdados.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace copia {
@@ -23,19 +25,43 @@ namespace {
 
 Resultado Falha(const QString &texto) { return {false, texto}; }
 
-QString TextoZip(zip_t *arquivo)
+// libzip's errors in Portuguese; a system cause (ZIP_ET_SYS) is explained too.
+QString ExplicaZip(const zip_error_t *erro)
 {
-    return QString::fromUtf8(zip_error_strerror(zip_get_error(arquivo)));
+    static const char *const Textos[] = {
+        "sem erro", "arquivos zip de vários volumes não são aceitos", "não foi possível renomear o arquivo temporário",
+        "não foi possível fechar o arquivo", "erro ao posicionar no arquivo", "erro de leitura",
+        "erro de gravação", "os dados estão danificados (CRC não confere)", "o arquivo zip foi fechado",
+        "o arquivo não existe", "o arquivo já existe", "não foi possível abrir o arquivo",
+        "não foi possível criar o arquivo temporário", "erro na compressão dos dados", "memória insuficiente",
+        "a entrada foi alterada", "método de compressão não aceito", "o arquivo termina antes do esperado",
+        "argumento inválido", "não é um arquivo zip", "erro interno da biblioteca zip",
+        "o arquivo zip está inconsistente (danificado)", "não foi possível remover o arquivo",
+        "a entrada foi apagada", "criptografia não aceita", "o arquivo é somente leitura",
+        "o arquivo pede uma senha", "senha errada", "operação não aceita", "o recurso ainda está em uso",
+        "erro ao obter a posição no arquivo", "os dados comprimidos estão danificados", "operação cancelada"};
+    const int codigo = zip_error_code_zip(erro);
+    QString texto = codigo >= 0 && codigo < int(std::size(Textos))
+                        ? QString::fromUtf8(Textos[codigo])
+                        : QStringLiteral("erro %1 da biblioteca zip").arg(codigo);
+    if (zip_error_system_type(erro) == ZIP_ET_SYS && zip_error_code_system(erro) != 0)
+        texto += QStringLiteral(": ") + ExplicaErroSistema(zip_error_code_system(erro));
+    return texto;
 }
+
+QString TextoZip(zip_t *arquivo) { return ExplicaZip(zip_get_error(arquivo)); }
 
 QString TextoErroZip(int codigo)
 {
     zip_error_t erro;
     zip_error_init_with_code(&erro, codigo);
-    const QString texto = QString::fromUtf8(zip_error_strerror(&erro));
+    const QString texto = ExplicaZip(&erro);
     zip_error_fini(&erro);
     return texto;
 }
+
+// A file that could not be written, explained.
+QString TextoArquivo(const QFileDevice &arquivo) { return ExplicaTextoErroSistema(arquivo.errorString()); }
 
 struct FechaZip {
     void operator()(zip_t *arquivo) const { zip_discard(arquivo); }
@@ -60,13 +86,13 @@ Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
     QFile saida(destino);
     if (!destino.isEmpty() && !saida.open(QIODevice::WriteOnly)) {
         zip_fclose(entrada);
-        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, TextoArquivo(saida)));
     }
     QByteArray bloco(1 << 16, Qt::Uninitialized);
     for (;;) {
         const zip_int64_t lidos = zip_fread(entrada, bloco.data(), zip_uint64_t(bloco.size()));
         if (lidos < 0) {
-            const QString texto = QString::fromUtf8(zip_error_strerror(zip_file_get_error(entrada)));
+            const QString texto = ExplicaZip(zip_file_get_error(entrada));
             zip_fclose(entrada);
             return Falha(QStringLiteral("%1 está danificado no arquivo: %2").arg(nome, texto));
         }
@@ -74,12 +100,12 @@ Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
             break;
         if (!destino.isEmpty() && saida.write(bloco.constData(), lidos) != lidos) {
             zip_fclose(entrada);
-            return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+            return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, TextoArquivo(saida)));
         }
     }
     zip_fclose(entrada);
     if (!destino.isEmpty() && (!saida.flush() || !saida.handle() || ::fsync(saida.handle()) != 0))
-        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, TextoArquivo(saida)));
     return {true, {}};
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 // Options that are control commands with a value, in the order applied.
 const char *const OpcoesComando[] = {"perfil", "arquivo", "constante", "pico", "duracao", "descanso", "sentido",
-                                     "sem-peso", "indice", "lixo", "checksum", "perda", "erro-fluxo", "erro",
+                                     "ruido", "deriva", "semente", "sem-peso", "indice", "lixo", "checksum", "perda", "erro-fluxo", "erro",
                                      "silencio", "endereco"};
 // The encoder understands only these.
 const char *const OpcoesEncoder[] = {"checksum"};
@@ -64,7 +64,11 @@ int main(int argc, char *argv[])
     opcoes.addOption({QStringLiteral("pty"), QStringLiteral("Atende também num pseudo-terminal (sem linha DTR).")});
     opcoes.addOption({QStringLiteral("sem-soquete"), QStringLiteral("Não registra a porta simulada (só com --pty).")});
     opcoes.addOption({QStringLiteral("log"), QStringLiteral("Arquivo do registro dos quadros em hexadecimal (padrão: saída de erros)."), QStringLiteral("arquivo")});
-    opcoes.addOption({QStringLiteral("perfil"), QStringLiteral("esforcos ou sequencia (leitura = número da amostra)."), QStringLiteral("perfil")});
+    opcoes.addOption({QStringLiteral("perfil"),
+                      QStringLiteral("celula (padrão: esforços suaves com o ruído e a deriva de um amplificador de célula de carga), "
+                                     "esforcos (os mesmos esforços, sem ruído nem deriva: o repouso é exatamente a leitura sem carga) "
+                                     "ou sequencia (leitura = número da amostra)."),
+                      QStringLiteral("perfil")});
     opcoes.addOption({QStringLiteral("arquivo"), QStringLiteral("Forças em kgf, uma por amostra, repetidas."), QStringLiteral("caminho")});
     opcoes.addOption({QStringLiteral("constante"), QStringLiteral("O mesmo valor em toda amostra (kgf, ou graus no potenciômetro)."), QStringLiteral("valor")});
     opcoes.addOption({QStringLiteral("amplitude"), QStringLiteral("Encoder: amplitude da oscilação em graus (padrão 45; 0: parado)."), QStringLiteral("graus")});
@@ -73,9 +77,14 @@ int main(int argc, char *argv[])
     opcoes.addOption({QStringLiteral("duracao"), QStringLiteral("Duração de cada esforço em s (padrão 3)."), QStringLiteral("s")});
     opcoes.addOption({QStringLiteral("descanso"), QStringLiteral("Descanso entre esforços em s (padrão 2)."), QStringLiteral("s")});
     opcoes.addOption({QStringLiteral("sentido"), QStringLiteral("alternado, agonista ou antagonista."), QStringLiteral("sentido")});
+    opcoes.addOption({QStringLiteral("ruido"), QStringLiteral("Perfil celula: desvio padrão do ruído gaussiano em contagens (padrão 3)."), QStringLiteral("contagens")});
+    opcoes.addOption({QStringLiteral("deriva"), QStringLiteral("Perfil celula: amplitude da deriva lenta da leitura sem carga em contagens (padrão 4)."), QStringLiteral("contagens")});
+    opcoes.addOption({QStringLiteral("semente"), QStringLiteral("Perfil celula: semente do ruído (a mesma semente dá as mesmas leituras)."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("sem-peso"), QStringLiteral("Leitura sem carga (padrão 500000)."), QStringLiteral("contagens")});
     opcoes.addOption({QStringLiteral("indice"), QStringLiteral("Contagens por kgf (padrão 5000)."), QStringLiteral("contagens")});
     opcoes.addOption({QStringLiteral("sem-transdutor"), QStringLiteral("Leituras de 16777215: nenhum transdutor responde.")});
+    opcoes.addOption({QStringLiteral("leitura-imediata"),
+                      QStringLiteral("Responde a um pedido de leitura na hora, com a conversão em andamento, em vez de esperar a próxima conversão.")});
     opcoes.addOption({QStringLiteral("lixo"), QStringLiteral("Lixo antes de cada n-ésimo quadro."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("checksum"), QStringLiteral("Checksum errado a cada n-ésimo quadro (no encoder, a cada n-ésima resposta)."), QStringLiteral("n")});
     opcoes.addOption({QStringLiteral("perda"), QStringLiteral("Perde cada n-ésimo quadro."), QStringLiteral("n")});
@@ -145,6 +154,8 @@ int main(int argc, char *argv[])
                                                       opcoes.isSet(QStringLiteral("periodo")) ? opcoes.value(QStringLiteral("periodo")) : QStringLiteral("4"));
     if (opcoes.isSet(QStringLiteral("sem-transdutor")))
         comandos << QStringLiteral("sem-transdutor 1");
+    if (opcoes.isSet(QStringLiteral("leitura-imediata")))
+        comandos << QStringLiteral("leitura-imediata 1");
     for (const QString &comando : std::as_const(comandos)) {
         const QString erro = dispositivo.Comando(comando, agora);
         if (!erro.isEmpty()) {

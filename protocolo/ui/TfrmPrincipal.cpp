@@ -64,7 +64,7 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
     for (QLineEdit *caixa : {ui->cpForcaAtual, ui->cpForcaMax, ui->cpForcaMin, ui->cpForcaMedia, ui->cpAmostra,
                              ui->cpAmostraMedia, ui->cpAmostraNum, ui->cpTempo})
         caixa->setMinimumWidth(80);
-    ui->dbTabela->horizontalHeader()->setDefaultSectionSize(72);
+    ui->dbTabela->horizontalHeader()->setDefaultSectionSize(82); // room for "Grau/Tempo"
     ui->dbTabela->setModel(m_tabelaTmp);
     ui->dbTabela->verticalHeader()->hide();
     ui->dbTabela->verticalHeader()->setDefaultSectionSize(18);

@@ -56,6 +56,7 @@ private slots:
         QVERIFY2(esquema::CriaBanco(m_banco, &erro), qPrintable(erro));
         // The simulator's efforts: alternating pulls of 20 kgf for 3 s with 2 s of rest, at 100 Hz.
         PerfilForca perfil;
+        perfil.tipo = PerfilForca::Tipo::Esforcos;
         QByteArray valores;
         for (int n = 0; n < 100 * 5 * 14; ++n)
             valores += QByteArray::number(perfil.Kgf(std::uint64_t(n), 100), 'f', 4) + '\n';

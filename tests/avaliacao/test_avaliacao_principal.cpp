@@ -182,10 +182,12 @@ void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows_data()
     QTest::addColumn<Ajustes>("ajustes");
     QTest::addColumn<QString>("esquema");
     QTest::addColumn<QString>("fim");
-    QTest::addColumn<int>("repeticoes");
+    QTest::addColumn<QStringList>("repeticoes");
     QTest::addColumn<int>("trocas");
     QTest::addColumn<int>("intervalos");
 
+    // The simulator's default load cell: noise and drift at rest, efforts
+    // alternately pulling (FLEXAO) and pushing (EXTENSAO), or only pulling.
     const QStringList alternado{"--duracao", "0.5", "--descanso", "0.3", "--pico", "12"};
     const QStringList agonista = alternado + QStringList{"--sentido", "agonista"};
     const Ajustes doisLados{{"IniciaLateral", "Direita"}, {"LateralContraria", "Esquerda"}};
@@ -193,19 +195,34 @@ void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows_data()
     const Ajustes duasContracoes{{"IniciaContracao", "FLEXAO"}, {"ContracaoContraria", "EXTENSAO"}};
     const Ajustes umaContracao{{"IniciaContracao", "FLEXAO"}, {"ContracaoContraria", ""}};
     const Ajustes sequencial{{"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "2"}};
+    const Ajustes intercalado{{"LSequencial", "0"}, {"LIntercalada", "1"}, {"NumeroRepeticao", "2"}};
+    const auto vezes = [](const QStringList &uma, int n) {
+        QStringList todas;
+        for (int i = 0; i < n; ++i)
+            todas += uma;
+        return todas;
+    };
+    const QStringList flexaoExtensaoDireita{"FLEXAO Direita", "EXTENSAO Direita"};
+    const QStringList flexaoExtensaoEsquerda{"FLEXAO Esquerda", "EXTENSAO Esquerda"};
 
     QTest::newRow("1: both sides, both contractions")
-        << alternado << doisLados + duasContracoes + sequencial + Ajustes{{"STeste", "TC"}} << "1" << "FIM 1.s" << 8
-        << 1 << 0;
+        << alternado << doisLados + duasContracoes + sequencial + Ajustes{{"STeste", "TC"}} << "1" << "FIM 1.s"
+        << vezes(flexaoExtensaoDireita, 2) + vezes(flexaoExtensaoEsquerda, 2) << 1 << 0;
     QTest::newRow("2: one side, both contractions, with rests")
-        << alternado << umLado + duasContracoes + sequencial + Ajustes{{"STeste", "TI"}} << "2" << "FIM 2.s" << 4
-        << 0 << 1;
+        << alternado << umLado + duasContracoes + sequencial + Ajustes{{"STeste", "TI"}} << "2" << "FIM 2.s"
+        << vezes(flexaoExtensaoDireita, 2) << 0 << 1;
     QTest::newRow("4s: both sides, one contraction")
-        << agonista << doisLados + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "4s" << "FIM 4.s" << 4
-        << 1 << 0;
+        << agonista << doisLados + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "4s" << "FIM 4.s"
+        << vezes({"FLEXAO Direita"}, 2) + vezes({"FLEXAO Esquerda"}, 2) << 1 << 0;
+    QTest::newRow("4i: sides in turn, one contraction")
+        << agonista << doisLados + umaContracao + intercalado + Ajustes{{"STeste", "TC"}} << "4i" << "FIM 4.i"
+        << vezes({"FLEXAO Direita", "FLEXAO Esquerda"}, 2) << 3 << 0;
     QTest::newRow("5s: one side, one contraction")
-        << agonista << umLado + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "5s" << "FIM 5.s" << 2
-        << 0 << 0;
+        << agonista << umLado + umaContracao + sequencial + Ajustes{{"STeste", "TC"}} << "5s" << "FIM 5.s"
+        << vezes({"FLEXAO Direita"}, 2) << 0 << 0;
+    QTest::newRow("5i: sides in turn, both contractions")
+        << alternado << doisLados + duasContracoes + intercalado + Ajustes{{"STeste", "TC"}} << "5i" << "FIM 5.i"
+        << vezes(flexaoExtensaoDireita + flexaoExtensaoEsquerda, 2) << 3 << 0;
 }
 
 void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows()
@@ -214,7 +231,7 @@ void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows()
     QFETCH(Ajustes, ajustes);
     QFETCH(QString, esquema);
     QFETCH(QString, fim);
-    QFETCH(int, repeticoes);
+    QFETCH(QStringList, repeticoes);
     QFETCH(int, trocas);
     QFETCH(int, intervalos);
     Prepara(simulador, ajustes);
@@ -237,7 +254,12 @@ void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows()
     QVERIFY(motor.NumAmostras() > 600);
     QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
     QCOMPARE(Linhas(QStringLiteral("TBdados")), qint64(motor.NumAmostras()) + 1);
-    QCOMPARE(Linhas(QStringLiteral("TBrepeticao")), qint64(repeticoes));
+    // Each repetition under the direction and side it was made in.
+    QStringList feitas;
+    for (const Registro &r : m_dados->Linhas(QStringLiteral("TBrepeticao"), {}, {QStringLiteral("Am_Geral")}))
+        feitas << r.Valor(QStringLiteral("Contracao_Texto")).toString() + QLatin1Char(' ')
+                      + r.Valor(QStringLiteral("Lateral")).toString();
+    QCOMPARE(feitas, repeticoes);
     QCOMPARE(m_dados->Valores(QStringLiteral("TBresultados"), QStringLiteral("Esquema")).value(0).toString(), esquema);
 
     // The stored samples are the engine's records.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +29,7 @@ private slots:
     void cancellingTheRestAsksAndOnlyYesEndsIt();
     void theRestWindowOpensOnThePageItWasLeftOn();
     void aChangeOfSideShowsItsOwnClock();
+    void playingASoundWritesNothingToTheErrorOutput();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pasta;
@@ -207,4 +209,26 @@ void TesteJanelasTempo::aChangeOfSideShowsItsOwnClock()
 }
 
 QTEST_MAIN(TesteJanelasTempo)
+void TesteJanelasTempo::playingASoundWritesNothingToTheErrorOutput()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("aplay")).isEmpty())
+        QSKIP("no player on this machine");
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &texto) { avisos << texto; });
+    {
+        Som som(QCoreApplication::applicationDirPath());
+        // Each start of the player: aplay ends at once without a sound
+        // card, or after the short tone.
+        QVERIFY(som.Toca(QStringLiteral("bipp.wav")));
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(700);
+            som.Toca(QStringLiteral("bipp.wav"));
+        }
+    }
+    qInstallMessageHandler(anterior);
+    QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('\n'))));
+}
+
 #include "test_janelas_tempo.moc"

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <zip.h>
 
@@ -37,6 +38,30 @@ bool ZipCom(const QString &caminho, const QList<QPair<QByteArray, QByteArray>> &
             return false;
     }
     return zip_close(z) == 0;
+}
+
+} // namespace
+
+
+namespace {
+
+// The first English text of libzip or of the system found in `texto`:
+// what a person is shown must be explained in Portuguese.
+QString TextoIngles(const QString &texto)
+{
+    QStringList ingles;
+    for (int codigo = ZIP_ER_MULTIDISK; codigo <= ZIP_ER_CANCELLED; ++codigo) {
+        zip_error_t erro;
+        zip_error_init_with_code(&erro, codigo);
+        ingles << QString::fromUtf8(zip_error_strerror(&erro));
+        zip_error_fini(&erro);
+    }
+    for (int codigo = 1; codigo < 134; ++codigo)
+        ingles << QString::fromLocal8Bit(std::strerror(codigo));
+    for (const QString &frase : std::as_const(ingles))
+        if (!frase.startsWith(QLatin1String("Unknown")) && texto.contains(frase, Qt::CaseInsensitive))
+            return frase;
+    return {};
 }
 
 } // namespace
@@ -202,6 +227,7 @@ void TesteCopiaSeguranca::archivesThatAreNotOurDatabaseNeverReplaceIt_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("erro");
     QTest::newRow("a truncated archive") << "truncado" << "não é um arquivo zip válido";
+    QTest::newRow("a text file named like an archive") << "nao zip" << "(não é um arquivo zip)";
     QTest::newRow("a zip of unrelated files") << "alheio" << "não contém um Banco de Dados";
     QTest::newRow("another program's database under our name") << "outro banco" << "não pode ser usado";
     QTest::newRow("a text file named like a database") << "texto" << "não pode ser usado";
@@ -219,6 +245,10 @@ void TesteCopiaSeguranca::archivesThatAreNotOurDatabaseNeverReplaceIt()
         QVERIFY(copia::FazBackup(*m_dados, arquivo).Ok);
         QFile f(arquivo);
         QVERIFY(f.resize(f.size() / 2));
+    } else if (caso == QLatin1String("nao zip")) {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("isto não é um zip, é uma lista de compras\n");
     } else if (caso == QLatin1String("alheio")) {
         QVERIFY(ZipCom(arquivo, {{"foto.jpg", "\xFF\xD8 nada"}, {"leia.txt", "ola"}}));
     } else if (caso == QLatin1String("outro banco")) {
@@ -244,6 +274,7 @@ void TesteCopiaSeguranca::archivesThatAreNotOurDatabaseNeverReplaceIt()
     const copia::Resultado r = copia::RestauraBackup(*m_dados, arquivo);
     QVERIFY(!r.Ok);
     QVERIFY2(r.Erro.contains(erro), qPrintable(r.Erro));
+    QVERIFY2(TextoIngles(r.Erro).isEmpty(), qPrintable(r.Erro));
     QVERIFY(m_dados->BancoOK());
     QCOMPARE(Avaliados(), QStringList{"ANA"});
     QVERIFY(!QFile::exists(QDir(m_pasta->path()).filePath(QStringLiteral("../vyrax.db"))));
@@ -266,6 +297,7 @@ void TesteCopiaSeguranca::aDiskThatFillsUpLeavesNoArchiveAndTheDatabaseIntact()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &antes), 0);
 
     QVERIFY(!r.Ok);
+    QVERIFY2(TextoIngles(r.Erro).isEmpty(), qPrintable(r.Erro));
     QVERIFY(!QFile::exists(arquivo));
     QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"vyrax.db"});

@@ -7,6 +7,7 @@
 #include "AvaliacaoPrincipal.h"
 #include "EnlaceSimulado.h"
 #include "EsquemaBanco.h"
+#include "LeituraInterface.h"
 #include "LigaParametros.h"
 #include "MensagensRoteiro.h"
 #include "Numeros.h"
@@ -33,7 +34,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -67,6 +70,8 @@ class TesteTfParametros : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
+    void aSeriesAt300HzAveragesFiveSecondsOfSignal_data();
+    void aSeriesAt300HzAveragesFiveSecondsOfSignal();
     void calibratingAt300HzWritesSlot5Only();
     void aLoadOfZeroGivesTheDifferenceOfTheReadingsAsIndex();
     void identicalReadingsRefuseTheCalibrationAndRestoreIndexOne();
@@ -186,6 +191,48 @@ void TesteTfParametros::cleanup()
     m_dados = nullptr;
     m_simulador.reset();
     m_mensagensProprias.reset();
+}
+
+void TesteTfParametros::aSeriesAt300HzAveragesFiveSecondsOfSignal_data()
+{
+    QTest::addColumn<bool>("imediata");
+    QTest::newRow("a box that answers with its next conversion") << false;
+    QTest::newRow("a device that answers at once") << true;
+}
+
+void TesteTfParametros::aSeriesAt300HzAveragesFiveSecondsOfSignal()
+{
+    // 10 kgf with a swing of ±5 kgf once a second: five seconds of it
+    // average 10 kgf, a few milliseconds of it anything from 5 to 15.
+    QFETCH(bool, imediata);
+    Prepara({"--sem-peso", "500000", "--indice", "5000"});
+    const QString onda = m_pasta->filePath(QStringLiteral("onda.txt"));
+    {
+        QFile arquivo(onda);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 300; ++k)
+            arquivo.write(QByteArray::number(10 + 5 * std::sin(2 * std::numbers::pi * k / 300), 'f', 6) + '\n');
+    }
+    QVERIFY(m_simulador->Comanda(QStringLiteral("arquivo ") + onda));
+    if (imediata)
+        QVERIFY(m_simulador->Comanda(QStringLiteral("leitura-imediata 1")));
+    QVERIFY(AbrePortaInterface(m_porta, QStringLiteral("SIM1")));
+    TQuadro quadro{};
+    int ultima = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    const ResultadoSerie serie = MediaBruta(m_porta, quadro, 300, [&ultima](int feitas) { ultima = feitas; });
+    const qint64 ms = relogio.elapsed();
+    QVERIFY(serie.Ok());
+    QCOMPARE(ultima, 1500);
+    // Our pacing adds nothing: a device that answers at once is done in
+    // 5 s ± 0,2 s. The box answers at its next conversion, so a reading whose
+    // round trip outlasts a sampling period (3,3 ms: a busy machine) waits one
+    // more conversion; on a quiet machine it too ends within 5,2 s.
+    QVERIFY2(ms >= 4800 && ms <= (imediata ? 5200 : 6000), qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    // Within 0,2 kgf (1000 counts): a reading that misses its conversion
+    // on a busy machine shifts the mean a little, a short series by up to 5 kgf.
+    QVERIFY2(std::abs(serie.media - 550000) < 1000, qPrintable(QString::number(serie.media, 'f', 4)));
 }
 
 void TesteTfParametros::calibratingAt300HzWritesSlot5Only()
@@ -597,6 +644,7 @@ void TesteTfParametros::aCalibrationFromTheMainWindowConvertsTheNextEvaluation()
     // Stored sample i is the stream's sample i + k for the samples dropped at
     // the start; the forces then agree within half a raw count.
     PerfilForca perfil;
+    perfil.tipo = PerfilForca::Tipo::Esforcos;
     perfil.picoKgf = 12;
     perfil.duracaoS = 0.5;
     perfil.descansoS = 0.3;

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -172,6 +173,8 @@ private:
     // Automatic run at `taxa` until `amostras` are kept, stopped with "Parar".
     void CorridaAutomatica(int taxa, int amostras);
     QString Fio() const;
+    // Seconds from each start reply in the simulator's log to the next DTR drop.
+    QList<double> DuracoesFluxo() const;
     template <typename T = QWidget>
     T *Controle(const char *nome) const { return m_janela->findChild<T *>(QLatin1String(nome)); }
     void Clica(const char *nome) { QVERIFY(Controle<QPushButton>(nome)->isEnabled()); Controle<QPushButton>(nome)->click(); }
@@ -231,6 +234,23 @@ QString TesteJanelaProtocolo::Fio() const
 {
     QFile fio(m_pasta->filePath(QStringLiteral("fio.log")));
     return fio.open(QIODevice::ReadOnly) ? QString::fromUtf8(fio.readAll()) : QString();
+}
+
+QList<double> TesteJanelaProtocolo::DuracoesFluxo() const
+{
+    QList<double> duracoes;
+    std::optional<QTime> inicio;
+    for (const QString &linha : Fio().split(QLatin1Char('\n'))) {
+        const QTime hora = QTime::fromString(linha.left(12), QStringLiteral("hh:mm:ss.zzz"));
+        const QString evento = linha.mid(13);
+        if (evento.startsWith(QStringLiteral("TX 0a c0 d0 03 "))) {
+            inicio = hora;
+        } else if (inicio && evento == QStringLiteral("RX DTR 0")) {
+            duracoes << inicio->msecsTo(hora) / 1000.0;
+            inicio.reset();
+        }
+    }
+    return duracoes;
 }
 
 void TesteJanelaProtocolo::Conecta()
@@ -431,7 +451,7 @@ void TesteJanelaProtocolo::aStopLimitOfTenSecondsAt200HzKeeps2000Rows()
 void TesteJanelaProtocolo::aConstantReadingShowsFiftyInAllFourForceBoxes()
 {
     Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
-    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--perfil"), QStringLiteral("esforcos"), QStringLiteral("--pico"), QStringLiteral("0")});
     CorridaAutomatica(150, 30);
     for (const char *caixa : {"cpForcaAtual", "cpForcaMax", "cpForcaMin", "cpForcaMedia"})
         QCOMPARE(Texto(caixa), QStringLiteral("50,0"));
@@ -442,7 +462,7 @@ void TesteJanelaProtocolo::aConstantReadingShowsFiftyInAllFourForceBoxes()
 void TesteJanelaProtocolo::manualReadsKeepEverySampleAndShowNoTimeOfAnEarlierRun()
 {
     Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
-    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--perfil"), QStringLiteral("esforcos"), QStringLiteral("--pico"), QStringLiteral("0")});
     CorridaAutomatica(150, 10);
     Configura(150, false);
     Inicia();
@@ -794,6 +814,11 @@ void TesteJanelaProtocolo::calibratingTheLoadCellTakesSixHundredSamplesPerStepAn
     };
     Clica("btCalibrar");
     QTRY_VERIFY_WITH_TIMEOUT(m_janela->Aquisicao().CalibracaoValida, 20000);
+    // Each step streamed its four seconds of signal, no more and no less.
+    const QList<double> passos = DuracoesFluxo();
+    QCOMPARE(passos.size(), 2);
+    for (double segundos : passos)
+        QVERIFY2(std::abs(segundos - 4.0) <= 0.2, qPrintable(QString::number(segundos)));
     QCOMPARE(Texto("cpAmsPeso"), QStringLiteral("100000"));
     QCOMPARE(Texto("cpAmcPeso"), QStringLiteral("150000"));
     QCOMPARE(Texto("cpIndiceCorrecao"), QStringLiteral("5000,000"));
@@ -877,7 +902,7 @@ void TesteJanelaProtocolo::aSensorThatNeverConfirmsTheStopEndsTheCalibrationOrIs
 void TesteJanelaProtocolo::calibratingThePotentiometerMakesItStreamPositionsIntoTheRun()
 {
     Prepara();
-    Simulador({QStringLiteral("--pico"), QStringLiteral("0")});
+    Simulador({QStringLiteral("--perfil"), QStringLiteral("esforcos"), QStringLiteral("--pico"), QStringLiteral("0")});
     const auto pot = Sensor(QStringLiteral("COM3"), {"--dispositivo", "potenciometro"});
     QVERIFY(pot);
     Controle<QComboBox>("cppotCOM")->setCurrentIndex(2);
@@ -962,7 +987,7 @@ void TesteJanelaProtocolo::anInvalidFixedForceLimitStopsTheStart()
 void TesteJanelaProtocolo::theLivePlotDrawsTheForceCurveWithinRoundLimits()
 {
     Prepara({{"Calibracao", "CalZero", "100000"}, {"Calibracao", "CalPeso", "150000"}, {"Calibracao", "IndiceCorrecao", "1000"}});
-    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--pico"), QStringLiteral("0")});
+    Simulador({QStringLiteral("--sem-peso"), QStringLiteral("150000"), QStringLiteral("--perfil"), QStringLiteral("esforcos"), QStringLiteral("--pico"), QStringLiteral("0")});
     Controle<QCheckBox>("cbEixoY")->setChecked(true);
     Controle<QLineEdit>("cpEixoYMax")->setText(QStringLiteral("20"));
     Controle<QLineEdit>("cpEixoYMin")->setText(QStringLiteral("0"));

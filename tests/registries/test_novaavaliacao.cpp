@@ -70,6 +70,7 @@ private slots:
     void enterMovesToTheNextControl();
     void theParametersAndChartButtonsOpenWhatTheCallerGives();
     void closingWritesTheKeepDataChoice();
+    void theExerciseFieldTakesFiveCharactersAndLooksIt();
 };
 
 void TestNovaAvaliacao::anEmptyPersonTableStopsAtThePersonCheck()
@@ -358,6 +359,21 @@ void TestNovaAvaliacao::closingWritesTheKeepDataChoice()
     Clica(&janela, "Cancelar");
     QCOMPARE(janela.result(), int(QDialog::Rejected));
     QCOMPARE(AmbienteTeste::Ajuste("UltimaConfig"), QStringLiteral("1"));
+}
+
+void TestNovaAvaliacao::theExerciseFieldTakesFiveCharactersAndLooksIt()
+{
+    AmbienteTeste a;
+    Tfnovaavaliacao janela(*a.dados, a.mensagens);
+    janela.show();
+    QLineEdit *exercicio = Campo(&janela, "cpExercicio");
+    QTest::keyClicks(exercicio, QStringLiteral("flex"));
+    QTest::sendKeyEvent(QTest::Click, exercicio, Qt::Key_Atilde, QStringLiteral("ã"), Qt::NoModifier);
+    QTest::keyClicks(exercicio, QStringLiteral("o de joelho sentado"));
+    QCOMPARE(exercicio->text(), QStringLiteral("FLEXÃ"));
+    // As wide as five characters, not as the fields of twenty and more.
+    QVERIFY(exercicio->width() <= exercicio->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")) + 12);
+    QVERIFY(exercicio->width() < Campo(&janela, "cpAvaliador")->width() / 2);
 }
 
 QTEST_MAIN(TestNovaAvaliacao)

@@ -366,6 +366,12 @@ private slots:
         QTest::newRow("sexo digito") << "Sexo" << QChar(u'1') << false << letras;
         QTest::newRow("sexo branco") << "Sexo" << QChar(u' ') << false << letras;
         QTest::newRow("avaliado letra") << "Avaliado" << QChar(u's') << true << QString();
+        QTest::newRow("avaliado a til") << "Avaliado" << QChar(u'ã') << true << QString();
+        QTest::newRow("avaliado c cedilha maiusculo") << "Avaliado" << QChar(u'Ç') << true << QString();
+        QTest::newRow("avaliado e agudo") << "Avaliado" << QChar(u'é') << true << QString();
+        QTest::newRow("avaliado digito") << "Avaliado" << QChar(u'7') << false << letras;
+        QTest::newRow("avaliado simbolo") << "Avaliado" << QChar(u'#') << false << letras;
+        QTest::newRow("avaliador o circunflexo") << "Avaliador" << QChar(u'ô') << true << QString();
         QTest::newRow("idade letra") << "Idade" << QChar(u'a') << false << numeros;
         QTest::newRow("tipo i agudo") << "Tipo do teste" << QChar(0xED) << true << QString();
         QTest::newRow("apelido ponto") << "Apelido" << QChar(u'.') << false << QString();

@@ -4,11 +4,16 @@
 #include "MensagensRoteiro.h"
 #include "AjustesVyrax.h"
 #include "TfConfGrafico.h"
+#include "GraficosResultado.h"
 #include "Tfconsulta.h"
+#include "Tfvisugrafico.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
@@ -104,6 +109,87 @@ private slots:
         QCOMPARE(RegistroIni(ChaveVyrax).ReadString(SecaoDados, "Titulo", {}), QStringLiteral("Ordenado por Lateral"));
         consulta.GridRepTitleClick(20);
         QCOMPARE(mensagens.TextosDasCaixas().last(), QStringLiteral("Tipo de Gráfico não disponível."));
+    }
+
+    void the_example_pictures_never_cover_the_chart_choices_data()
+    {
+        QTest::addColumn<QString>("esquema");
+        for (const char *esquema : {"1", "2", "4s", "4i", "5s", "5i"})
+            QTest::newRow(esquema) << QString::fromLatin1(esquema);
+    }
+    void the_example_pictures_never_cover_the_chart_choices()
+    {
+        QFETCH(QString, esquema);
+        RegistroIni(ChaveVyrax).WriteString(SecaoDados, "Esquema", esquema);
+        MensagensRoteiro mensagens;
+        TfConfGrafico janela(mensagens);
+        janela.show();
+        int vistas = 0;
+        for (const QLabel *figura : janela.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^G[1-5]$")))) {
+            if (!figura->isVisible())
+                continue;
+            ++vistas;
+            for (const char *nome : {"Grafico1", "Grafico2"}) {
+                const auto *escolha = janela.findChild<QRadioButton *>(QLatin1String(nome));
+                const QRect area(escolha->mapTo(&janela, QPoint(0, 0)), escolha->size());
+                QVERIFY2(!figura->geometry().intersects(area), qPrintable(figura->objectName() + " cobre " + nome));
+            }
+        }
+        QCOMPARE(vistas, 2);
+    }
+
+    void the_chart_window_maximised_is_all_chart_below_its_button_bar()
+    {
+        MensagensRoteiro mensagens;
+        Tfvisugrafico janela(mensagens, config.path(), QStringLiteral("Gráfico_1.jpg"));
+        // A frame round the whole chart picture shows how much of the window it takes.
+        janela.DefinePintura([](QPainter &p) {
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)), Qt::black);
+        });
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QVERIFY(janela.isMaximized());
+        auto *area = janela.findChild<QWidget *>("IM1");
+        for (const char *nome : {"btAreaTransf", "btSalvar"}) {
+            const auto *botao = janela.findChild<QWidget *>(QLatin1String(nome));
+            QVERIFY(botao->mapTo(&janela, QPoint(0, botao->height())).y() <= area->y());
+            QVERIFY(botao->y() < 40);
+        }
+        QVERIFY(area->height() > janela.height() - 60);
+        const QImage quadro = area->grab().toImage();
+        int linhasPintadas = 0;
+        for (int y = 0; y < quadro.height(); ++y)
+            linhasPintadas += quadro.pixelColor(quadro.width() / 2, y) == Qt::black;
+        int colunasPintadas = 0;
+        for (int x = 0; x < quadro.width(); ++x)
+            colunasPintadas += quadro.pixelColor(x, quadro.height() / 2) == Qt::black;
+        // The chart keeps its proportions and fills the area in one direction.
+        QVERIFY2(linhasPintadas >= quadro.height() - 2 || colunasPintadas >= quadro.width() - 2,
+                 qPrintable(QStringLiteral("%1 de %2 linhas, %3 de %4 colunas")
+                                .arg(linhasPintadas).arg(quadro.height()).arg(colunasPintadas).arg(quadro.width())));
+        // What is copied and saved keeps the chart picture's size.
+        QCOMPARE(janela.Imagem().size(), resultados::TamanhoImagem);
+    }
+
+    void an_export_with_no_program_to_open_it_says_where_it_was_written()
+    {
+        BancoTeste banco;
+        QVERIFY(GravaAvaliacaoFixa(*banco.dados));
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("avaliacao.csv"));
+        MensagensRoteiro mensagens;
+        Tfconsulta consulta(*banco.dados, mensagens, Tfconsulta::Visao::Medias);
+        consulta.show();
+        // A machine without xdg-open: nothing on the search path.
+        const QByteArray caminhos = qgetenv("PATH");
+        qputenv("PATH", pasta.path().toLocal8Bit());
+        mensagens.RespondeArquivo(arquivo);
+        consulta.btExpExcelClick();
+        qputenv("PATH", caminhos);
+        QVERIFY(QFile::exists(arquivo));
+        QCOMPARE(mensagens.TextosDasCaixas().last(),
+                 QStringLiteral("Não há neste computador um programa para abrir a planilha.\rO arquivo foi gravado em:\r%1")
+                     .arg(QDir::toNativeSeparators(arquivo)));
     }
 };
 
