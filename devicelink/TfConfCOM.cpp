@@ -132,8 +132,12 @@ void TfConfCOM::btTesteClick()
     ui->btTeste->repaint();
 
     TPorta temporaria;
-    if (!AbrePortaInterface(temporaria, porta)) {
-        m_mensagens.Caixa(this, Titulo, QStringLiteral("Impossível estabelecer Comunicação na porta %1.").arg(porta),
+    int erro = 0;
+    if (!AbrePortaInterface(temporaria, porta, &erro)) {
+        const QString recusada = TextoPortaRecusada(porta, erro);
+        m_mensagens.Caixa(this, Titulo,
+                          recusada.isEmpty() ? QStringLiteral("Impossível estabelecer Comunicação na porta %1.").arg(porta)
+                                             : recusada,
                           Icone::Erro, Botoes::Ok);
     } else if (ProcuraInterface(temporaria)) {
         m_mensagens.Caixa(this, Titulo,

@@ -467,9 +467,10 @@ void TfrmPrincipal::GuardaPosicao(int registro)
 
 bool TfrmPrincipal::AbrePortaSensor(TPorta &porta, const QString &nome, int bitsParada)
 {
-    if (ferramenta::AbrePorta(porta, nome, 115200, 8, 'N', bitsParada, false, false, 40960))
+    int erro = 0;
+    if (ferramenta::AbrePorta(porta, nome, 115200, 8, 'N', bitsParada, false, false, 40960, &erro))
         return true;
-    m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
+    MostraFalhaAbertura(nome, erro);
     return false;
 }
 

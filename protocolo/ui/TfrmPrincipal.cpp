@@ -6,17 +6,18 @@
 #include "LogCsv.h"
 #include "Mensagens.h"
 #include "Numeros.h"
+#include "Pastas.h"
 #include "RegistroIni.h"
 #include "TabelaTmp.h"
 #include "TextosProtocolo.h"
 #include "TiposFuncoes.h"
+#include "Versao.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -54,6 +55,7 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
       tmVelmoraStatus(new QTimer(this))
 {
     ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Protocolo MORVEK - %1").arg(TextoVersao()));
     QFont fonte(QStringLiteral("MS Sans Serif"));
     fonte.setPointSize(8);
     setFont(fonte);
@@ -360,9 +362,9 @@ void TfrmPrincipal::btConectarClick()
         return;
     }
     const int buffer = int(std::clamp<long long>(numeros::LeInteiro(ui->cpBuffer->text()).value_or(4096), 4096, 1 << 24));
-    if (!ferramenta::AbrePorta(m_porta, ui->cpCOM->currentText(), int(*baud), 8, 'N', 2, false, false, buffer)) {
-        m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(ui->cpCOM->currentText()),
-                          Icone::Erro, Botoes::Ok);
+    int erro = 0;
+    if (!ferramenta::AbrePorta(m_porta, ui->cpCOM->currentText(), int(*baud), 8, 'N', 2, false, false, buffer, &erro)) {
+        MostraFalhaAbertura(ui->cpCOM->currentText(), erro);
         return;
     }
     while (m_porta->WaitingData() > 0)
@@ -371,6 +373,16 @@ void TfrmPrincipal::btConectarClick()
     m_logPendente.clear();
     ui->memo->clear();
     Loga(CabecalhoBloco(QStringLiteral("Conectado"), SeparadorConexao));
+}
+
+void TfrmPrincipal::MostraFalhaAbertura(const QString &nome, int erro)
+{
+    const QString recusada = TextoPortaRecusada(nome, erro);
+    if (!recusada.isEmpty())
+        Loga(recusada);
+    m_mensagens.Caixa(this, Atencao,
+                      recusada.isEmpty() ? QStringLiteral("Não foi possível abrir a porta %1!").arg(nome) : recusada,
+                      Icone::Erro, Botoes::Ok);
 }
 
 void TfrmPrincipal::Envia(const QString &titulo, std::string_view comando)
@@ -775,19 +787,11 @@ void TfrmPrincipal::btLimparTabelaClick()
     ui->cpRegTotal->setText(QStringLiteral("/0"));
 }
 
-QString TfrmPrincipal::PastaDados() const
-{
-    const QString pasta = qEnvironmentVariable("VYRAX_DADOS");
-    if (!pasta.isEmpty())
-        return pasta;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("vyrax"));
-}
-
 void TfrmPrincipal::btSalvarClick()
 {
     const QByteArray conteudo = ConteudoLogCsv(*m_aquisicao, ui->cpCarga->text());
     const GravacaoLog gravacao =
-        GravaLogCsv(conteudo, NomeArquivoLog(QDateTime::currentDateTime()), m_pastaPrograma, PastaDados());
+        GravaLogCsv(conteudo, NomeArquivoLog(QDateTime::currentDateTime()), m_pastaPrograma, pastas::DadosDoUsuario());
     if (!gravacao.Ok) {
         m_mensagens.Caixa(this, Atencao,
                           QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(gravacao.Caminho, gravacao.Erro),

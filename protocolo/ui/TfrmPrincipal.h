@@ -45,7 +45,8 @@ class TfrmPrincipal : public QWidget {
 public:
     static inline const QString Chave = QStringLiteral("Morvek.Protocolo");
 
-    // `pastaPrograma`: where "Salvar" writes the log first.
+    // `pastaPrograma`: where "Salvar" writes the log first (the person's data
+    // folder is the fallback).
     TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma, QWidget *pai = nullptr);
     ~TfrmPrincipal() override;
 
@@ -147,7 +148,6 @@ private:
     void AjustaEixosGrafico();
     void DescarregaLog();
     std::optional<double> PassoArredondamento() const;
-    QString PastaDados() const;
 
     // Calibration and position inputs (SensoresPrincipal.cpp).
     void CriaControlesPosicao();
@@ -167,6 +167,8 @@ private:
     void MostraPosicao();
     // The encoder's and the potentiometer's line: 115200 baud, 8 bits, no parity.
     bool AbrePortaSensor(TPorta &porta, const QString &nome, int bitsParada);
+    // A port that would not open: why, with the remedy when it refused this user.
+    void MostraFalhaAbertura(const QString &nome, int erro);
     void MostraSensor(QLabel *aceso);
     void GuardaPosicao(int registro);
     TPorta &PortaSensor() { return CalibrandoPosicao ? m_portaPot : m_porta; }
