@@ -156,7 +156,7 @@ void SupervisaoInterface::MostraEstadoPorta()
 {
     const QString porta = m_painel.PortaCOM();
     if (porta.isEmpty() && !m_portaRecusada.isEmpty()) {
-        m_painel.MostraPorta(QStringLiteral(" Sem Permissão"), TextoPortaRecusada(m_portaRecusada, m_erroRecusa),
+        m_painel.MostraPorta(QStringLiteral(" Sem Acesso"), TextoPortaRecusada(m_portaRecusada, m_erroRecusa),
                              LarguraLedSemPorta);
         return;
     }

@@ -323,10 +323,10 @@ QString ListaPortasSeriais()
     return ListaPortasDe(QStringLiteral("/sys/class/tty"), enlace::PastaPortas()).join(QLatin1Char(','));
 }
 
-bool TestaPorta(const QString &nomePorta)
+bool TestaPorta(const QString &nomePorta, int *erro)
 {
     TPorta porta;
-    const bool aberta = AbrePortaInterface(porta, nomePorta);
+    const bool aberta = AbrePortaInterface(porta, nomePorta, erro);
     FechaPorta(porta);
     return aberta;
 }

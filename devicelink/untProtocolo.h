@@ -180,7 +180,8 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
 QString ListaPortasSeriais();
 // Same, from an explicit sysfs tty folder and port folder (tests).
 QStringList ListaPortasDe(const QString &pastaClasseTty, const QString &pastaPortasSimuladas);
-bool TestaPorta(const QString &nomePorta);
+// Opens and closes the port; false with the open's error in `erro`.
+bool TestaPorta(const QString &nomePorta, int *erro = nullptr);
 bool LimpaBuffers(const TPorta &porta);
 bool LimpaQuadro(TQuadro &quadro);
 

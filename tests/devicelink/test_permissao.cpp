@@ -123,7 +123,7 @@ TEST(PortaRecusada, TheOpenTheSupervisionAndTheRemedyTellARefusedDevice)
     EXPECT_EQ(relato[0].toInt(), EACCES) << "the main program's open";
     EXPECT_EQ(relato[1].toInt(), EACCES) << "the tool's open";
     EXPECT_EQ(relato[2], pty.Escravo()) << "the supervision remembers the refused port";
-    EXPECT_EQ(relato[3], QStringLiteral(" Sem Permissão"));
+    EXPECT_EQ(relato[3], QStringLiteral(" Sem Acesso"));
     EXPECT_EQ(relato[4], TextoPortaRecusada(pty.Escravo(), EACCES, QString::fromLocal8Bit(conta->pw_name)));
     EXPECT_EQ(relato[5], QStringLiteral("1")) << "the communication log says it too";
 }
