@@ -15,11 +15,15 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 raiz="$PWD"
 build="$raiz/build-pacote"
-palco="$build/palco"
+# The staged tree sits where dpkg-shlibdeps expects a package's files.
+fonte="$build/fonte"
+palco="$fonte/debian/vyrax"
 mantenedor="${VYRAX_MANTENEDOR:-Equipe Vyrax <vyrax@morvek.com.br>}"
 
 # Release build with Debian's hardening flags (stack protector, fortified
-# functions, read-only relocations), as every program of the distribution.
+# functions, read-only relocations bound at start), as every program of the
+# distribution.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
@@ -29,8 +33,10 @@ versao="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 arquitetura="$(dpkg --print-architecture)"
 pacote="vyrax_${versao}_${arquitetura}.deb"
 
-rm -rf "$palco"
+rm -rf "$fonte"
 DESTDIR="$palco" cmake --install "$build" --strip >/dev/null
+# What dh_strip also drops: the compiler's notes.
+strip --remove-section=.comment --remove-section=.note "$palco"/usr/bin/*
 doc="$palco/usr/share/doc/vyrax"
 data="$(date -R ${SOURCE_DATE_EPOCH:+-d @$SOURCE_DATE_EPOCH})"
 printf 'vyrax (%s) stable; urgency=medium\n\n  * Versão %s.\n\n -- %s  %s\n' \
@@ -40,14 +46,12 @@ find "$palco" -type d -exec chmod 0755 {} +
 find "$palco" -type f -exec chmod 0644 {} +
 chmod 0755 "$palco"/usr/bin/*
 
-# dpkg-shlibdeps reads a source package's control file: a minimal one will do.
-fonte="$(mktemp -d)"
-trap 'rm -rf "$fonte"' EXIT
-mkdir "$fonte/debian"
-printf 'Source: vyrax\n\nPackage: vyrax\nArchitecture: any\n' >"$fonte/debian/control"
-dependencias="$(cd "$fonte" && dpkg-shlibdeps -O "$palco"/usr/bin/* | sed -n 's/^shlibs:Depends=//p')"
-
+# dpkg-shlibdeps reads a source package's control file (a minimal one will
+# do) and finds the package's root by its DEBIAN folder.
 mkdir -p "$palco/DEBIAN"
+printf 'Source: vyrax\n\nPackage: vyrax\nArchitecture: any\n' >"$fonte/debian/control"
+dependencias="$(cd "$fonte" && dpkg-shlibdeps -O debian/vyrax/usr/bin/* | sed -n 's/^shlibs:Depends=//p')"
+
 (cd "$palco" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$palco/DEBIAN/md5sums"
 cat >"$palco/DEBIAN/control" <<CONTROLE
 Package: vyrax

@@ -83,14 +83,17 @@ QString ComoOutroUsuario(const QString &dispositivo)
         int erroFerramenta = 0;
         AbrePortaInterface(porta, dispositivo, &erroPrincipal);
         ferramenta::AbrePorta(porta, dispositivo, 115200, 8, 'N', 2, false, false, 4096, &erroFerramenta);
+        int erroTeste = 0;
+        const bool testada = TestaPorta(dispositivo, &erroTeste);
         PainelGravado painel;
         SupervisaoInterface supervisao(painel, [&dispositivo] { return dispositivo; });
         supervisao.tmSensorTimer();
-        const QByteArray relato = QStringLiteral("%1|%2|%3|%4|%5|%6")
+        const QByteArray relato = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                                       .arg(erroPrincipal)
                                       .arg(erroFerramenta)
                                       .arg(supervisao.PortaRecusada(), painel.texto, painel.dica)
                                       .arg(painel.log.join(u'\n').contains(QStringLiteral("dialout")))
+                                      .arg(testada ? -1 : erroTeste)
                                       .toUtf8();
         [[maybe_unused]] auto n = ::write(canal[1], relato.constData(), std::size_t(relato.size()));
         ::_exit(0);
@@ -116,7 +119,7 @@ TEST(PortaRecusada, TheOpenTheSupervisionAndTheRemedyTellARefusedDevice)
 
     const QStringList relato = ComoOutroUsuario(pty.Escravo()).split(u'|');
     ::chmod(caminho.constData(), 0620);
-    ASSERT_EQ(relato.size(), 6) << qPrintable(relato.join(u'|'));
+    ASSERT_EQ(relato.size(), 7) << qPrintable(relato.join(u'|'));
 
     const passwd *conta = ::getpwuid(::geteuid() == 0 ? Ninguem : ::geteuid());
     ASSERT_NE(conta, nullptr);
@@ -126,6 +129,7 @@ TEST(PortaRecusada, TheOpenTheSupervisionAndTheRemedyTellARefusedDevice)
     EXPECT_EQ(relato[3], QStringLiteral(" Sem Acesso"));
     EXPECT_EQ(relato[4], TextoPortaRecusada(pty.Escravo(), EACCES, QString::fromLocal8Bit(conta->pw_name)));
     EXPECT_EQ(relato[5], QStringLiteral("1")) << "the communication log says it too";
+    EXPECT_EQ(relato[6].toInt(), EACCES) << "the communication window's list of ports";
 }
 
 TEST(PortaRecusada, AnOpenPortWithoutAnInterfaceIsNoRefusal)
