@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "EnlaceSimulado.h"
 
@@ -31,23 +35,37 @@ bool Falha(int *ErroProtocolo, int codigo)
 // Creates the port object in `porta`; the old object goes first, as it
 // would keep the port busy for the new one. On failure `porta` stays empty.
 bool AbreEm(TPorta &porta, const QString &nomePorta, int baud, int dataBits, char parity, int stopBits,
-            bool softFlow, bool hardFlow, int recvBufferSize, bool purga)
+            bool softFlow, bool hardFlow, int recvBufferSize, bool purga, int *erro)
 {
     porta.reset();
     auto nova = std::make_unique<TBlockSerial>();
+    const auto falhou = [&nova, erro] {
+        if (erro)
+            *erro = nova->LastError();
+        return nova->LastError() != 0;
+    };
     nova->Connect(nomePorta);
-    if (nova->LastError() != 0)
+    if (falhou())
         return false;
     nova->Config(baud, dataBits, parity, stopBits, softFlow, hardFlow);
-    if (nova->LastError() != 0)
+    if (falhou())
         return false;
     nova->SetSizeRecvBuffer(recvBufferSize);
     if (purga)
         nova->Purge();
-    if (nova->LastError() != 0)
+    if (falhou())
         return false;
     porta = std::move(nova);
     return true;
+}
+
+// The login name of this process's user, for the command to type.
+QString UsuarioAtual()
+{
+    if (const passwd *conta = getpwuid(geteuid()); conta && conta->pw_name && *conta->pw_name)
+        return QString::fromLocal8Bit(conta->pw_name);
+    const QString usuario = qEnvironmentVariable("USER");
+    return usuario.isEmpty() ? QStringLiteral("NOME") : usuario;
 }
 
 bool EnviaInicio(const TPorta &porta, std::span<const std::uint8_t> quadro, int quantidade)
@@ -165,10 +183,10 @@ int MontaQuadroEm(std::span<std::uint8_t> quadro, std::uint8_t funcao, std::span
 // ---- Main program revision ------------------------------------------------
 
 bool AbrePorta(TPorta &porta, const QString &nomePorta, int baud, int dataBits, char parity, int stopBits,
-               bool softFlow, bool hardFlow, int recvBufferSize)
+               bool softFlow, bool hardFlow, int recvBufferSize, int *erro)
 {
     return AbreEm(porta, nomePorta, baud, dataBits, parity, stopBits, softFlow, hardFlow,
-                  std::max(recvBufferSize, MinimoBufferPrincipal), true);
+                  std::max(recvBufferSize, MinimoBufferPrincipal), true, erro);
 }
 
 bool FechaPorta(TPorta &porta)
@@ -186,9 +204,26 @@ bool FechaPorta(TPorta &porta)
     return true;
 }
 
-bool AbrePortaInterface(TPorta &porta, const QString &nomePorta)
+bool AbrePortaInterface(TPorta &porta, const QString &nomePorta, int *erro)
 {
-    return AbrePorta(porta, nomePorta, 115200, 8, 'n', 2, false, false, MinimoBufferPrincipal);
+    return AbrePorta(porta, nomePorta, 115200, 8, 'n', 2, false, false, MinimoBufferPrincipal, erro);
+}
+
+QString TextoPortaRecusada(const QString &nomePorta, int erro)
+{
+    return TextoPortaRecusada(nomePorta, erro, UsuarioAtual());
+}
+
+QString TextoPortaRecusada(const QString &nomePorta, int erro, const QString &usuario)
+{
+    if (erro != EACCES && erro != EPERM)
+        return {};
+    return QStringLiteral("Sem permissão para abrir a porta serial %1.\n"
+                          "As portas seriais pertencem ao grupo \"dialout\" e o usuário %2 não faz parte dele. "
+                          "Para liberar o acesso, execute num terminal:\n"
+                          "    sudo usermod -aG dialout %2\n"
+                          "e depois saia da sessão e entre novamente.")
+        .arg(nomePorta, usuario);
 }
 
 bool EnviaComando(const TPorta &porta, std::string_view bytes)
@@ -296,10 +331,10 @@ QString ListaPortasSeriais()
     return ListaPortasDe(QStringLiteral("/sys/class/tty"), enlace::PastaPortas()).join(QLatin1Char(','));
 }
 
-bool TestaPorta(const QString &nomePorta)
+bool TestaPorta(const QString &nomePorta, int *erro)
 {
     TPorta porta;
-    const bool aberta = AbrePortaInterface(porta, nomePorta);
+    const bool aberta = AbrePortaInterface(porta, nomePorta, erro);
     FechaPorta(porta);
     return aberta;
 }
@@ -323,10 +358,10 @@ bool LimpaQuadro(TQuadro &quadro)
 namespace ferramenta {
 
 bool AbrePorta(TPorta &porta, const QString &nomePorta, int baud, int dataBits, char parity, int stopBits,
-               bool softFlow, bool hardFlow, int recvBufferSize)
+               bool softFlow, bool hardFlow, int recvBufferSize, int *erro)
 {
     return AbreEm(porta, nomePorta, baud, dataBits, parity, stopBits, softFlow, hardFlow,
-                  std::max(recvBufferSize, MinimoBufferFerramenta), false);
+                  std::max(recvBufferSize, MinimoBufferFerramenta), false, erro);
 }
 
 bool FechaPorta(TPorta &porta)

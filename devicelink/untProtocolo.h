@@ -151,12 +151,20 @@ inline constexpr std::array<int, 7> FrequenciasAmostragem{50, 100, 150, 200, 300
 // ---- Main program revision ------------------------------------------------
 
 // Opens `porta` on `nomePorta` (the previous object, if any, is released
-// first). On failure `porta` is left empty. Receive buffer at least 8192.
+// first). On failure `porta` is left empty and `erro`, when given, holds the
+// port's LastError(). Receive buffer at least 8192.
 bool AbrePorta(TPorta &porta, const QString &nomePorta, int baud, int dataBits, char parity, int stopBits,
-               bool softFlow, bool hardFlow, int recvBufferSize);
+               bool softFlow, bool hardFlow, int recvBufferSize, int *erro = nullptr);
 // AbrePorta with the interface's line: 115200 baud, 8 data bits, no parity,
 // 2 stop bits, no flow control.
-bool AbrePortaInterface(TPorta &porta, const QString &nomePorta);
+bool AbrePortaInterface(TPorta &porta, const QString &nomePorta, int *erro = nullptr);
+// A port that exists but refuses this user (EACCES, EPERM) explained with
+// its remedy: on Debian a serial device belongs to the group "dialout", and
+// the user joins it with "sudo usermod -aG dialout NOME" and a new login.
+// Empty for any other error, which the caller words its own way.
+QString TextoPortaRecusada(const QString &nomePorta, int erro);
+// The same for a named user (tests).
+QString TextoPortaRecusada(const QString &nomePorta, int erro, const QString &usuario);
 // Lowers DTR, sends stop then PosicaoFechar, waits 300 ms, purges, releases.
 // Nothing happens to an empty port. Always true; `porta` ends empty.
 bool FechaPorta(TPorta &porta);
@@ -172,7 +180,8 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
 QString ListaPortasSeriais();
 // Same, from an explicit sysfs tty folder and port folder (tests).
 QStringList ListaPortasDe(const QString &pastaClasseTty, const QString &pastaPortasSimuladas);
-bool TestaPorta(const QString &nomePorta);
+// Opens and closes the port; false with the open's error in `erro`.
+bool TestaPorta(const QString &nomePorta, int *erro = nullptr);
 bool LimpaBuffers(const TPorta &porta);
 bool LimpaQuadro(TQuadro &quadro);
 
@@ -180,9 +189,10 @@ bool LimpaQuadro(TQuadro &quadro);
 
 namespace ferramenta {
 
-// Receive buffer at least 4096; no purge. On failure `porta` is left empty.
+// Receive buffer at least 4096; no purge. On failure `porta` is left empty
+// and `erro`, when given, holds the port's LastError().
 bool AbrePorta(TPorta &porta, const QString &nomePorta, int baud, int dataBits, char parity, int stopBits,
-               bool softFlow, bool hardFlow, int recvBufferSize);
+               bool softFlow, bool hardFlow, int recvBufferSize, int *erro = nullptr);
 // Purges and releases; no stop request, no DTR change.
 bool FechaPorta(TPorta &porta);
 bool EnviaComando(const TPorta &porta, std::string_view bytes);

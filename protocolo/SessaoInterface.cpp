@@ -70,10 +70,10 @@ const TextosCalibracao &Textos(SensorCalibrado sensor)
 
 // ---- the serial line ---------------------------------------------------------------
 
-std::unique_ptr<LinhaPorta> LinhaPorta::Abre(const QString &nome, int baud, int bitsParada, int buffer)
+std::unique_ptr<LinhaPorta> LinhaPorta::Abre(const QString &nome, int baud, int bitsParada, int buffer, int *erro)
 {
     TPorta porta;
-    if (!ferramenta::AbrePorta(porta, nome, baud, 8, 'N', bitsParada, false, false, buffer))
+    if (!ferramenta::AbrePorta(porta, nome, baud, 8, 'N', bitsParada, false, false, buffer, erro))
         return nullptr;
     return std::unique_ptr<LinhaPorta>(new LinhaPorta(std::move(porta)));
 }

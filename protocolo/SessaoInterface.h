@@ -47,7 +47,9 @@ public:
 class LinhaPorta : public LinhaSessao {
 public:
     // Null when the port cannot be opened.
-    static std::unique_ptr<LinhaPorta> Abre(const QString &nome, int baud, int bitsParada, int buffer);
+    // `erro`, when given, gets the system's reason for a refused open.
+    static std::unique_ptr<LinhaPorta> Abre(const QString &nome, int baud, int bitsParada, int buffer,
+                                            int *erro = nullptr);
     ~LinhaPorta() override;
     void Envia(std::span<const std::uint8_t> bytes) override;
     int Le(std::span<std::uint8_t> destino) override;

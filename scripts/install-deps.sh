@@ -33,6 +33,10 @@ packages=(
   alsa-utils
   clang
   libclang-rt-14-dev
+  # the package (scripts/pacote.sh): icons rendered from their drawings, the check
+  librsvg2-bin
+  dpkg-dev
+  lintian
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "AjustesVyrax.h"
 #include "Tfdados.h"
 #include "TiposFuncoes.h"
+#include "Versao.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -45,6 +46,7 @@ TfPrincipal::TfPrincipal(Mensagens &mensagens, QWidget *pai)
       m_pastaPrograma(QCoreApplication::applicationDirPath())
 {
     ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Vyrax - PRO [Versão: %1]").arg(TextoVersao()));
     setWindowIcon(arte::Figura(QStringLiteral("icone")));
     tmSensor->setObjectName(QStringLiteral("tmSensor"));
     tmSensor->setInterval(3000);

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "Pastas.h"
 #include "Sqlite.h"
 
 #include <cmath>
@@ -67,12 +68,10 @@ Tfdados::~Tfdados()
 
 QString Tfdados::PastaDados()
 {
-    const QString pasta = qEnvironmentVariable("VYRAX_DADOS");
-    if (!pasta.isEmpty())
-        return pasta;
     if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
+        return pastas::Dados(QCoreApplication::applicationDirPath());
+    const QString pasta = qEnvironmentVariable("VYRAX_DADOS");
+    return pasta.isEmpty() ? QDir::currentPath() : pasta;
 }
 
 qint64 Tfdados::TamanhoArquivo() const { return QFileInfo(m_arquivo).size(); }

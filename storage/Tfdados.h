@@ -2,7 +2,8 @@
 // The data module: the one owner of the evaluation database and its tables.
 //
 // The database is one SQLite file, "vyrax.db", in the program's data folder
-// (the folder of the executable, or $VYRAX_DADOS). It is made by
+// ($VYRAX_DADOS, else the folder of the executable, or ~/.local/share/vyrax
+// for an installed program; see Pastas.h). It is made by
 // "vyrax-cli init --banco ARQ"; the program never creates or alters a table,
 // so a missing, foreign, incomplete or other-version file makes AbreTabelas
 // fail with a message in Erro() and leaves BancoOK false.
@@ -40,7 +41,8 @@ public:
     explicit Tfdados(const Arquivo &arquivo, QObject *parent = nullptr);
     ~Tfdados() override;
 
-    // $VYRAX_DADOS when set (tests, portable installs), else the folder of the executable.
+    // $VYRAX_DADOS when set (tests, portable installs), else the folder of
+    // the executable, or the person's data folder for an installed program.
     static QString PastaDados();
 
     QString Pasta() const { return m_pasta; }

@@ -155,6 +155,11 @@ void SupervisaoInterface::Ping(bool &resultado)
 void SupervisaoInterface::MostraEstadoPorta()
 {
     const QString porta = m_painel.PortaCOM();
+    if (porta.isEmpty() && !m_portaRecusada.isEmpty()) {
+        m_painel.MostraPorta(QStringLiteral(" Sem Acesso"), TextoPortaRecusada(m_portaRecusada, m_erroRecusa),
+                             LarguraLedSemPorta);
+        return;
+    }
     if (porta.isEmpty()) {
         m_painel.MostraPorta(QStringLiteral(" Não Ident."), TextoNaoIdentificada, LarguraLedSemPorta);
         return;
@@ -166,6 +171,7 @@ void SupervisaoInterface::MostraEstadoPorta()
 void SupervisaoInterface::AutoIdentifica()
 {
     m_autoIdentificacaoAtiva = true;
+    m_portaRecusada.clear();
     m_painel.Loga(QStringLiteral("----> AutoIdentificação"));
     TPorta temporaria;
     TQuadro quadro{};
@@ -173,9 +179,17 @@ void SupervisaoInterface::AutoIdentifica()
         const QString &nome = m_listaPortas[i];
         m_painel.Loga(QStringLiteral("AutoIdentificação - 0"));
         m_painel.Loga(QStringLiteral("AutoIdentificação - 1"));
-        if (!AbrePortaInterface(temporaria, nome)) {
+        int erro = 0;
+        if (!AbrePortaInterface(temporaria, nome, &erro)) {
             m_painel.Loga(QStringLiteral("AutoIdentificação - 2 - ERRO"));
             m_painel.Loga(nome);
+            // A device this user may not open is worth telling apart from
+            // an absent interface: the remedy is the user's, not the cable's.
+            if (const QString recusada = TextoPortaRecusada(nome, erro); !recusada.isEmpty()) {
+                m_painel.Loga(recusada);
+                m_portaRecusada = nome;
+                m_erroRecusa = erro;
+            }
             continue;
         }
         m_painel.Loga(QStringLiteral("AutoIdentificação - 2 - OK"));

@@ -90,6 +90,8 @@ public:
     std::uint8_t FalhasIdentificacao() const { return m_falhas; }
     bool AutoIdentificacaoAtiva() const { return m_autoIdentificacaoAtiva; }
     const QStringList &ListaPortas() const { return m_listaPortas; }
+    // The last port of the latest scan that refused this user (empty: none).
+    const QString &PortaRecusada() const { return m_portaRecusada; }
     std::uint8_t NumeroPortas() const { return m_numeroPortas; }
 
 private:
@@ -105,5 +107,7 @@ private:
     std::uint8_t m_interfaceIdentificada = 0;
     std::uint8_t m_falhas = 0;
     bool m_autoIdentificacaoAtiva = false;
+    QString m_portaRecusada;
+    int m_erroRecusa = 0;
     bool m_tickAtivo = false;
 };

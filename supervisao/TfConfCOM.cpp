@@ -13,6 +13,7 @@ namespace {
 const QString Titulo = QStringLiteral("Comunicação");
 const QString Disponivel = QStringLiteral("Disponível");
 const QString NaoDisponivel = QStringLiteral("Não disponível");
+const QString SemPermissao = QStringLiteral("Sem permissão");
 const QString TextoTeste = QStringLiteral("&Teste de Comunicação");
 // The first try and the two that follow a stop request.
 constexpr int TentativasTeste = 3;
@@ -86,7 +87,10 @@ void TfConfCOM::FormShow()
         if (salva)
             linhaSalva = ui->lbPortas->topLevelItemCount();
         // Every port is opened and closed once to tell whether it is free.
-        const QString disponibilidade = TestaPorta(porta) ? Disponivel : NaoDisponivel;
+        int erro = 0;
+        const QString disponibilidade = TestaPorta(porta, &erro)                     ? Disponivel
+                                        : TextoPortaRecusada(porta, erro).isEmpty() ? NaoDisponivel
+                                                                                     : SemPermissao;
         new QTreeWidgetItem(ui->lbPortas, {salva ? porta + QLatin1Char('*') : porta, disponibilidade});
     }
     if (ui->lbPortas->topLevelItemCount() > 0) {
@@ -132,8 +136,12 @@ void TfConfCOM::btTesteClick()
     ui->btTeste->repaint();
 
     TPorta temporaria;
-    if (!AbrePortaInterface(temporaria, porta)) {
-        m_mensagens.Caixa(this, Titulo, QStringLiteral("Impossível estabelecer Comunicação na porta %1.").arg(porta),
+    int erro = 0;
+    if (!AbrePortaInterface(temporaria, porta, &erro)) {
+        const QString recusada = TextoPortaRecusada(porta, erro);
+        m_mensagens.Caixa(this, Titulo,
+                          recusada.isEmpty() ? QStringLiteral("Impossível estabelecer Comunicação na porta %1.").arg(porta)
+                                             : recusada,
                           Icone::Erro, Botoes::Ok);
     } else if (ProcuraInterface(temporaria)) {
         m_mensagens.Caixa(this, Titulo,

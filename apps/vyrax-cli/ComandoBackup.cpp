@@ -23,7 +23,11 @@ int Executa(const QStringList &argumentos, bool restaura)
     const QString banco = opcoes.value(QStringLiteral("--banco"));
     const QString arquivo = opcoes.value(opcao);
     if (!lidas || banco.isEmpty() || arquivo.isEmpty()) {
-        erros << "uso: vyrax-cli " << comando << " --banco ARQ " << opcao << " ARQ.zip\n";
+        erros << "uso: " << (restaura ? UsoRestore : UsoBackup) << '\n';
+        return 2;
+    }
+    if (restaura && !QFileInfo(arquivo).isFile()) {
+        erros << "vyrax-cli restore: arquivo de backup não encontrado: " << arquivo << '\n';
         return 2;
     }
     if (const QString erro = restaura ? QString() : copia::ConfereDestino(arquivo); !erro.isEmpty()) {

@@ -158,10 +158,10 @@ QString NomesExemplos()
     return nomes.join(QStringLiteral(", "));
 }
 
-int Falha(const QString &mensagem)
+int Falha(const QString &mensagem, int codigo = 2)
 {
     QTextStream(stderr) << "vyrax-cli grafico: " << mensagem << '\n';
-    return 2;
+    return codigo;
 }
 
 } // namespace
@@ -184,8 +184,7 @@ int ComandoGrafico(const QStringList &argumentos)
         return 0;
     }
     if (argumentos.size() % 2 != 0 || exemplo.isEmpty() || saida.isEmpty())
-        return Falha(QStringLiteral("uso: vyrax-cli grafico --exemplo NOME --saida ARQ.png (NOME: ") +
-                     NomesExemplos() + u')');
+        return Falha(QStringLiteral("uso: %1 (NOME: %2)").arg(QString::fromUtf8(UsoGrafico), NomesExemplos()));
     const auto achado = Exemplos().find(exemplo);
     if (achado == Exemplos().end())
         return Falha(QStringLiteral("exemplo desconhecido: ") + exemplo + QStringLiteral(" (exemplos: ") +
@@ -200,7 +199,7 @@ int ComandoGrafico(const QStringList &argumentos)
         Desenha(g, p, QRectF(imagem.rect()));
     }
     if (!imagem.save(saida, "PNG"))
-        return Falha(QStringLiteral("não foi possível gravar ") + saida);
+        return Falha(QStringLiteral("não foi possível gravar ") + saida, 1);
     QTextStream(stdout) << "Gráfico gravado: " << saida << '\n';
     return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // One function per subcommand of vyrax-cli; each takes the arguments after
-// the subcommand's name and returns the exit status (2 for bad input).
+// the subcommand's name and returns the exit status: 0 success, 1 a failed
+// operation (nothing could be written, an unknown evaluation), 2 bad input
+// (options, an input file that is missing or not what it should be).
+// Messages go to standard error, results to standard output.
 
 #include <QMap>
 #include <QStringList>
@@ -16,7 +19,11 @@ int ComandoAnalise(const QStringList &argumentos);
 int ComandoProgresso(const QStringList &argumentos);
 int ComandoRecupera(const QStringList &argumentos);
 
-// The export's synopsis.
+// The synopses, as the help and the usage messages print them.
+inline constexpr const char *UsoInit = "vyrax-cli init --banco ARQ";
+inline constexpr const char *UsoGrafico = "vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)";
+inline constexpr const char *UsoBackup = "vyrax-cli backup --banco ARQ --saida ARQ.zip";
+inline constexpr const char *UsoRestore = "vyrax-cli restore --banco ARQ --entrada ARQ.zip";
 inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
 
 // Reads "--name value" pairs: every name one of `nomes` or `opcionais`, none
@@ -45,7 +52,7 @@ inline constexpr const char *UsoProgresso = "vyrax-cli progresso --banco ARQ --a
 // The report's synopsis.
 inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliacao N --saida ARQ.pdf";
 
-// The replay's synopsis, after the 5 characters of "uso: ".
+// After the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =
     "vyrax-cli replay --config ARQ --valores ARQ [--peso KG] [--saida ARQ] [--tempo-real]\n"
     "                      [--banco ARQ [--avaliado NOME] [--avaliador NOME] [--idade ANOS] [--sexo F|M]\n"

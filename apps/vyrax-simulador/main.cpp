@@ -9,6 +9,7 @@
 #include "EncoderPosicao.h"
 #include "InterfaceForca.h"
 #include "ServidorSimulado.h"
+#include "Versao.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication aplicacao(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vyrax-simulador"));
+    QCoreApplication::setApplicationVersion(TextoVersao());
 
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral(
@@ -55,6 +57,7 @@ int main(int argc, char *argv[])
         "o encoder entende \"oscila <graus> <s>\", \"pulsos <A> <B>\" (contadores da próxima resposta), \"checksum <n>\", "
         "\"desliga\" e \"liga\"."));
     opcoes.addHelpOption();
+    opcoes.addVersionOption();
     opcoes.addOption({QStringLiteral("dispositivo"),
                       QStringLiteral("forca (interface da célula de carga, padrão), encoder (encoder de posição, pedidos \"TP\") "
                                      "ou potenciometro (interface do potenciômetro: as \"forças\" são graus, 100000 a 0 grau, "
@@ -102,6 +105,10 @@ int main(int argc, char *argv[])
     }
     if (opcoes.isSet(QStringLiteral("help"))) {
         Escreve(stdout, opcoes.helpText());
+        return 0;
+    }
+    if (opcoes.isSet(QStringLiteral("version"))) {
+        Escreve(stdout, QStringLiteral("vyrax-simulador ") + TextoVersao());
         return 0;
     }
     if (opcoes.isSet(QStringLiteral("sem-soquete")) && !opcoes.isSet(QStringLiteral("pty"))) {

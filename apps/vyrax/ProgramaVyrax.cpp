@@ -5,6 +5,7 @@
 #include "LigaCadastros.h"
 #include "LigaParametros.h"
 #include "LigaResultados.h"
+#include "Pastas.h"
 #include "Tfbackup.h"
 #include "Tfdados.h"
 
@@ -69,7 +70,8 @@ bool ProgramaVyrax::Inicia()
     // Owned by the window: it lives as long as the panels it draws on.
     LigaResultados(principal, *principal.ModuloDados(), m_mensagens);
     auto *avaliacao = new AvaliacaoPrincipal(principal, *principal.ModuloDados(), m_mensagens,
-                                             m_supervisao->Supervisao(), QCoreApplication::applicationDirPath());
+                                             m_supervisao->Supervisao(),
+                                             pastas::Recursos(QCoreApplication::applicationDirPath()));
     avaliacao->DefineJanelaGraficos([this](QWidget *pai) { AbreConfGrafico(m_mensagens, pai); });
     new ParametrosPrincipal(principal, *principal.ModuloDados(), m_mensagens, m_supervisao->Supervisao().PortaInterface(),
                             *avaliacao);

@@ -3,6 +3,7 @@
 
 #include "MensagensQt.h"
 #include "ProgramaVyrax.h"
+#include "Versao.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,6 +31,8 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    if (ImprimeVersao(argc, argv, "vyrax"))
+        return 0;
     QApplication app(argc, argv);
     // The desktop's own dialogs (files, printing) in Portuguese too.
     QTranslator traducaoQt;

@@ -233,10 +233,9 @@ void TfrmPrincipal::btencConectarClick()
     const bool conectar = !m_portaEncoder;
     if (conectar) {
         const QString nome = ui->cpencCOM->currentText();
-        if (!ferramenta::AbrePorta(m_portaEncoder, nome, 115200, 8, 'N', 0, false, false, 40960)) {
-            m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
-            return;
-        }
+        int erro = 0;
+        if (!ferramenta::AbrePorta(m_portaEncoder, nome, 115200, 8, 'N', 0, false, false, 40960, &erro))
+            return MostraFalhaAbertura(nome, erro);
         m_portaEncoder->SetDTR(false);
         ferramenta::EnviaComando(m_portaEncoder, PosicaoAbrir);
         m_portaEncoder->Purge();
@@ -294,11 +293,10 @@ void TfrmPrincipal::btpotConectarClick()
     const bool conectar = !m_sessaoPot.Conectada();
     if (conectar) {
         const QString nome = ui->cppotCOM->currentText();
-        std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(nome, 115200, 2, 40960);
-        if (!linha) {
-            m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(nome), Icone::Erro, Botoes::Ok);
-            return;
-        }
+        int erro = 0;
+        std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(nome, 115200, 2, 40960, &erro);
+        if (!linha)
+            return MostraFalhaAbertura(nome, erro);
         m_sessaoPot.Conecta(std::move(linha));
     } else {
         if (m_sessaoPot.Calibrando())

@@ -7,16 +7,17 @@
 #include "LogCsv.h"
 #include "Mensagens.h"
 #include "Numeros.h"
+#include "Pastas.h"
 #include "TabelaTmp.h"
 #include "TextosProtocolo.h"
 #include "TiposFuncoes.h"
+#include "Versao.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -50,6 +51,7 @@ TfrmPrincipal::TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma,
       m_descarga(new QTimer(this)), tmVelmoraStatus(new QTimer(this))
 {
     ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Protocolo MORVEK - %1").arg(TextoVersao()));
     QFont fonte(QStringLiteral("MS Sans Serif"));
     fonte.setPointSize(8);
     setFont(fonte);
@@ -384,10 +386,10 @@ void TfrmPrincipal::btConectarClick()
         return;
     }
     const int buffer = int(std::clamp<long long>(numeros::LeInteiro(ui->cpBuffer->text()).value_or(4096), 4096, 1 << 24));
-    std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(ui->cpCOM->currentText(), int(*baud), 2, buffer);
+    int erro = 0;
+    std::unique_ptr<LinhaPorta> linha = LinhaPorta::Abre(ui->cpCOM->currentText(), int(*baud), 2, buffer, &erro);
     if (!linha) {
-        m_mensagens.Caixa(this, Atencao, QStringLiteral("Não foi possível abrir a porta %1!").arg(ui->cpCOM->currentText()),
-                          Icone::Erro, Botoes::Ok);
+        MostraFalhaAbertura(ui->cpCOM->currentText(), erro);
         return;
     }
     m_sessao.Conecta(std::move(linha));
@@ -395,6 +397,16 @@ void TfrmPrincipal::btConectarClick()
     m_logPendente.clear();
     ui->memo->clear();
     Loga(CabecalhoBloco(QStringLiteral("Conectado"), SeparadorConexao));
+}
+
+void TfrmPrincipal::MostraFalhaAbertura(const QString &nome, int erro)
+{
+    const QString recusada = TextoPortaRecusada(nome, erro);
+    if (!recusada.isEmpty())
+        Loga(recusada);
+    m_mensagens.Caixa(this, Atencao,
+                      recusada.isEmpty() ? QStringLiteral("Não foi possível abrir a porta %1!").arg(nome) : recusada,
+                      Icone::Erro, Botoes::Ok);
 }
 
 void TfrmPrincipal::btIdentificacaoClick()
@@ -621,19 +633,11 @@ void TfrmPrincipal::btLimparTabelaClick()
     ui->cpRegTotal->setText(QStringLiteral("/0"));
 }
 
-QString TfrmPrincipal::PastaDados() const
-{
-    const QString pasta = qEnvironmentVariable("VYRAX_DADOS");
-    if (!pasta.isEmpty())
-        return pasta;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("vyrax"));
-}
-
 void TfrmPrincipal::btSalvarClick()
 {
     const QByteArray conteudo = ConteudoLogCsv(*m_aquisicao, ui->cpCarga->text());
     const GravacaoLog gravacao =
-        GravaLogCsv(conteudo, NomeArquivoLog(QDateTime::currentDateTime()), m_pastaPrograma, PastaDados());
+        GravaLogCsv(conteudo, NomeArquivoLog(QDateTime::currentDateTime()), m_pastaPrograma, pastas::DadosDoUsuario());
     if (!gravacao.Ok) {
         m_mensagens.Caixa(this, Atencao,
                           QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(gravacao.Caminho, gravacao.Erro),

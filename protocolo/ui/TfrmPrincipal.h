@@ -34,7 +34,8 @@ class TfrmPrincipal;
 class TfrmPrincipal : public QWidget {
     Q_OBJECT
 public:
-    // `pastaPrograma`: where "Salvar" writes the log first.
+    // `pastaPrograma`: where "Salvar" writes the log first (the person's data
+    // folder is the fallback).
     TfrmPrincipal(Mensagens &mensagens, const QString &pastaPrograma, QWidget *pai = nullptr);
     ~TfrmPrincipal() override;
 
@@ -101,7 +102,6 @@ private:
     void AjustaEixosGrafico();
     void DescarregaLog();
     std::optional<double> PassoArredondamento() const;
-    QString PastaDados() const;
 
     // Calibration and position inputs (SensoresPrincipal.cpp).
     void CriaControlesPosicao();
@@ -121,6 +121,8 @@ private:
     void PreenchePosicoesCorrida();
     void FimCorridaPosicao();
     void MostraPosicao();
+    // A port that would not open: why, with the remedy when it refused this user.
+    void MostraFalhaAbertura(const QString &nome, int erro);
     void MostraSensor(QLabel *aceso);
     void GuardaPosicao(int registro);
 

@@ -327,7 +327,7 @@ void TesteCopiaSeguranca::theCommandLineBacksUpAndRestoresWithTheSameChecks()
         Tfdados dados(m_pasta->path());
         QVERIFY(dados.ExcluiAvaliacao(1));
     }
-    QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", m_pasta->filePath("nada.zip")}), 1);
+    QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", m_pasta->filePath("nada.zip")}), 2);
     QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", arquivo}), 0);
     m_dados = std::make_unique<Tfdados>(m_pasta->path());
     QCOMPARE(Avaliados(), QStringList{"ANA"});

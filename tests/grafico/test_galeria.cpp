@@ -53,18 +53,21 @@ private slots:
         }
     }
 
-    void badRequestsExitWithStatusTwo_data()
+    // Bad requests exit with 2, a picture that cannot be written with 1.
+    void failuresExitWithTheirStatus_data()
     {
         QTest::addColumn<QStringList>("argumentos");
-        QTest::newRow("unknown example") << QStringList{"--exemplo", "pizza", "--saida", "x.png"};
-        QTest::newRow("no output") << QStringList{"--exemplo", "curva"};
-        QTest::newRow("unknown option") << QStringList{"--cor", "azul"};
-        QTest::newRow("unwritable output") << QStringList{"--exemplo", "barras", "--saida", "/nao/existe/x.png"};
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown example") << QStringList{"--exemplo", "pizza", "--saida", "x.png"} << 2;
+        QTest::newRow("no output") << QStringList{"--exemplo", "curva"} << 2;
+        QTest::newRow("unknown option") << QStringList{"--cor", "azul"} << 2;
+        QTest::newRow("unwritable output") << QStringList{"--exemplo", "barras", "--saida", "/nao/existe/x.png"} << 1;
     }
-    void badRequestsExitWithStatusTwo()
+    void failuresExitWithTheirStatus()
     {
         QFETCH(QStringList, argumentos);
-        QCOMPARE(Executa(argumentos).Status, 2);
+        QFETCH(int, status);
+        QCOMPARE(Executa(argumentos).Status, status);
     }
 };
 

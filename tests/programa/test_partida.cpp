@@ -57,6 +57,7 @@ private slots:
         QVERIFY(vyrax.Principal()->ModuloDados());
         QVERIFY(vyrax.Principal()->ModuloDados()->BancoOK());
         QVERIFY(vyrax.Principal()->TimerSensor()->isActive());
+        QCOMPARE(vyrax.Principal()->windowTitle(), QStringLiteral("Vyrax - PRO [Versão: " VERSAO_PROJETO "]"));
     }
 
 private:
