@@ -1,5 +1,7 @@
 #include "Bandas.h"
 
+#include "ArquivosPrivados.h"
+
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -120,7 +122,7 @@ bool GravaPdf(const Documento &documento, const QString &arquivo, QString *erro)
 {
     // Written under a temporary name: a failed report leaves no half file.
     QSaveFile arquivoPdf(arquivo);
-    if (!arquivoPdf.open(QIODevice::WriteOnly)) {
+    if (!arquivoPdf.open(QIODevice::WriteOnly) || !privado::Restringe(arquivoPdf)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, arquivoPdf.errorString());
         return false;

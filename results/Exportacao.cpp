@@ -1,5 +1,6 @@
 #include "Exportacao.h"
 
+#include "ArquivosPrivados.h"
 #include "CamposAmostra.h"
 #include "ComandoSqlite.h"
 #include "Tfdados.h"
@@ -500,7 +501,7 @@ bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, co
                     const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso)
 {
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
+    if (!saida.open(QIODevice::WriteOnly) || !privado::Restringe(saida))
         return falha(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, saida.errorString()));
     if (!Exporta(dados, avaliacao, formato, saida, erro, ordem, agora, progresso))
         return false;

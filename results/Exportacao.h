@@ -39,8 +39,8 @@ bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice
              const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
              const Progresso &progresso = {});
 
-// The same into a file, replaced only when the whole export was written: a
-// failed export leaves no half-written file behind.
+// The same into a file readable by its owner only, replaced only when the
+// whole export was written: a failed export leaves no half-written file behind.
 bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, const QString &arquivo, QString *erro,
                     const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
                     const Progresso &progresso = {});

@@ -1,6 +1,7 @@
 #include "Tfconsulta.h"
 #include "ui_Tfconsulta.h"
 
+#include "ArquivosPrivados.h"
 #include "Exportacao.h"
 #include "Janelas.h"
 #include "Mensagens.h"
@@ -120,7 +121,7 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     m_escala = numeros::LeDecimal(RegistroIni(ChaveVyrax).ReadString(SecaoDados, QStringLiteral("Escala"),
                                                                      QStringLiteral("15")))
                    .value_or(15);
-    QDir().mkpath(PastaExportados());
+    privado::CriaPasta(PastaExportados());
 
     TabelaDados &resultados = m_dados.TBresultados();
     m_mestre = new ModeloTabela(m_dados, QStringLiteral("TBresultados"), CamposMestre, this);

@@ -1,6 +1,7 @@
 #include "Tfbackup.h"
 #include "ui_Tfbackup.h"
 
+#include "ArquivosPrivados.h"
 #include "CopiaSeguranca.h"
 #include "Janelas.h"
 #include "Mensagens.h"
@@ -28,7 +29,7 @@ Tfbackup::Tfbackup(Tfdados &dados, Mensagens &mensagens, std::function<void()> b
     ui->cpCaminho->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
     ui->btAbrir->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->AbMeter1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: navy; }"));
-    QDir().mkpath(m_pastaBackups);
+    privado::CriaPasta(m_pastaBackups);
 
     connect(ui->rbSalvar, &QRadioButton::clicked, this, &Tfbackup::rbSalvarClick);
     connect(ui->rbRestaurar, &QRadioButton::clicked, this, &Tfbackup::rbRestaurarClick);

@@ -1,5 +1,6 @@
 #include "CopiaSeguranca.h"
 
+#include "ArquivosPrivados.h"
 #include "Tfdados.h"
 
 #include <QDir>
@@ -48,6 +49,7 @@ void ProgressoZip(zip_t *, double fracao, void *estado)
 
 // Reads entry `nome` of an open archive whole into `destino` (or only checks
 // it when `destino` is empty): libzip checks the entry's CRC as it is read.
+// The file written is private from the start: it becomes the live database.
 Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
 {
     const QByteArray nomeUtf8 = nome.toUtf8();
@@ -55,9 +57,11 @@ Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
     if (!entrada)
         return Falha(QStringLiteral("não foi possível ler %1 no arquivo: %2").arg(nome, TextoZip(arquivo)));
     QFile saida(destino);
-    if (!destino.isEmpty() && !saida.open(QIODevice::WriteOnly)) {
+    QString motivo;
+    if (!destino.isEmpty() && (!privado::CriaArquivo(destino, &motivo) || !saida.open(QIODevice::WriteOnly))) {
         zip_fclose(entrada);
-        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString()));
+        return Falha(motivo.isEmpty() ? QStringLiteral("não foi possível gravar %1: %2").arg(destino, saida.errorString())
+                                      : motivo);
     }
     QByteArray bloco(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -139,6 +143,9 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &
     if (zip_close(arquivo.get()) != 0)
         return Falha(QStringLiteral("não foi possível gravar o arquivo: %1").arg(TextoZip(arquivo.get())));
     arquivo.release();
+    // libzip gives the file the umask's mode; it is still in the private work folder.
+    if (privado::Aperta(parcial).Estado == privado::Aperto::Impossivel)
+        return Falha(QStringLiteral("não foi possível proteger o arquivo gravado"));
 
     // Read back before it takes the chosen name.
     Zip conferido(zip_open(QFile::encodeName(parcial).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));

@@ -13,6 +13,7 @@
 // integrity check); only then the live file is replaced, and put back if the
 // restored one will not open. Entries that are not database files are never
 // extracted. A damaged or foreign archive never touches the current data.
+// The archive and the restored database are readable by their owner only.
 
 #include <QString>
 
