@@ -19,6 +19,7 @@ packages=(
   libjpeg-dev
   libzip-dev
   zipcmp
+  libarchive-tools
   zipmerge
   ziptool
   libgtest-dev

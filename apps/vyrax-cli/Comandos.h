@@ -16,17 +16,30 @@ int ComandoReport(const QStringList &argumentos);
 // The export's synopsis.
 inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
 
-// Reads "--name value" pairs: every name one of `nomes`, none twice, all of
-// them present. False on anything else.
-inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes)
+// Reads "--name value" pairs and lone switches: every name one of `nomes`
+// (all of them present), `opcionais` (may be left out) or `sinais` (no value;
+// present as an empty text), none twice. False on anything else.
+inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes,
+                     const QStringList &opcionais = {}, const QStringList &sinais = {})
 {
-    for (qsizetype i = 0; i < argumentos.size(); i += 2) {
+    for (qsizetype i = 0; i < argumentos.size();) {
         const QString &nome = argumentos[i];
-        if (i + 1 >= argumentos.size() || opcoes.contains(nome) || !nomes.contains(nome))
+        if (opcoes.contains(nome))
+            return false;
+        if (sinais.contains(nome)) {
+            opcoes[nome] = QString();
+            ++i;
+            continue;
+        }
+        if (i + 1 >= argumentos.size() || (!nomes.contains(nome) && !opcionais.contains(nome)))
             return false;
         opcoes[nome] = argumentos[i + 1];
+        i += 2;
     }
-    return opcoes.size() == nomes.size();
+    for (const QString &nome : nomes)
+        if (!opcoes.contains(nome))
+            return false;
+    return true;
 }
 
 // The report's synopsis.

@@ -13,8 +13,8 @@ void uso()
     QTextStream(stderr) << "uso: vyrax-cli init --banco ARQ\n     " << UsoReplay
                         << "\n     vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)\n     "
                         << UsoExport << "\n     " << UsoReport
-                        << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip"
-                           "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip\n";
+                        << "\n     vyrax-cli backup --banco ARQ --saida ARQ.zip [--senha-arquivo ARQ]"
+                           "\n     vyrax-cli restore --banco ARQ --entrada ARQ.zip [--senha-arquivo ARQ]\n";
 }
 
 } // namespace

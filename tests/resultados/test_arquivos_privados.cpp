@@ -61,7 +61,7 @@ void TesteArquivosPrivados::everyFileWithPatientsDataIsTheOwnersOnly_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<int>("modo");
     for (const char *caso : {"vyrax-cli init", "the folder vyrax-cli init makes", "the journal of a save",
-                             "the side files of a database in WAL mode", "a backup",
+                             "the side files of a database in WAL mode", "a backup", "a backup with a password",
                              "a backup over a world-readable archive", "the restored database", "a CSV export",
                              "a text export", "an export over a world-readable file", "a chart picture", "a PDF report", "the tool's CSV log",
                              "the folder of the tool's log"})
@@ -116,7 +116,8 @@ void TesteArquivosPrivados::everyFileWithPatientsDataIsTheOwnersOnly()
         arquivo = pasta.filePath(QStringLiteral("Vyrax.zip"));
         if (caso.contains(QLatin1String("world-readable")))
             QVERIFY(ArquivoAberto(arquivo));
-        const copia::Resultado r = copia::FazBackup(*banco.dados, arquivo);
+        const copia::Resultado r = copia::FazBackup(*banco.dados, arquivo,
+                                                    caso.contains(QLatin1String("password")) ? QStringLiteral("s") : QString());
         QVERIFY2(r.Ok, qPrintable(r.Erro));
     } else if (caso.contains(QLatin1String("restored"))) {
         const QString zip = pasta.filePath(QStringLiteral("Vyrax.zip"));
