@@ -556,11 +556,13 @@ void Tfconsulta::exporta(FormatoExportacao formato)
         espera.show();
         // The contractions as the grid shows them (the CSV follows its sort).
         feito = ExportaArquivo(m_dados, numero, formato, arquivo, &erro, numero == m_selecionada ? m_ordem : OrdemContracoes{},
-                               QDateTime::currentDateTime(), [&espera](int feitos, int total) {
+                               QDateTime::currentDateTime(),
+                               [&espera](int feitos, int total) {
                                    espera.BarraLoad()->setRange(0, total);
                                    espera.BarraLoad()->setValue(feitos);
                                    espera.BarraLoad()->repaint();
-                               });
+                               },
+                               ui->cbPseudonimizar->isChecked() ? Identificacao::Pseudonimizada : Identificacao::Nominal);
     }
     grade->show();
     if (!feito) {

@@ -14,7 +14,8 @@ int ComandoExport(const QStringList &argumentos);
 int ComandoReport(const QStringList &argumentos);
 
 // The export's synopsis.
-inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
+inline constexpr const char *UsoExport =
+    "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ [--pseudonimizar]";
 
 // Reads "--name value" pairs and lone switches: every name one of `nomes`
 // (all of them present), `opcionais` (may be left out) or `sinais` (no value;

@@ -9,6 +9,7 @@
 #include "Jpeg.h"
 #include "LogCsv.h"
 #include "PaginasRelatorio.h"
+#include "Pseudonimos.h"
 
 #include <QFile>
 #include <QImage>
@@ -63,7 +64,8 @@ void TesteArquivosPrivados::everyFileWithPatientsDataIsTheOwnersOnly_data()
     for (const char *caso : {"vyrax-cli init", "the folder vyrax-cli init makes", "the journal of a save",
                              "the side files of a database in WAL mode", "a backup", "a backup with a password",
                              "a backup over a world-readable archive", "the restored database", "a CSV export",
-                             "a text export", "an export over a world-readable file", "a chart picture", "a PDF report", "the tool's CSV log",
+                             "a text export", "an export over a world-readable file", "a pseudonymised export",
+                             "the pseudonyms' secret", "a chart picture", "a PDF report", "the tool's CSV log",
                              "the folder of the tool's log"})
         QTest::newRow(caso) << QString::fromLatin1(caso) << (QString::fromLatin1(caso).contains("folder") ? 0700 : 0600);
 }
@@ -130,8 +132,13 @@ void TesteArquivosPrivados::everyFileWithPatientsDataIsTheOwnersOnly()
             QVERIFY(ArquivoAberto(arquivo));
         QVERIFY2(ExportaArquivo(*banco.dados, 12, caso.contains(QLatin1String("text")) ? FormatoExportacao::Txt
                                                                                       : FormatoExportacao::Csv,
-                                arquivo, &erro),
+                                arquivo, &erro, {}, QDateTime::currentDateTime(), {},
+                                caso.contains(QLatin1String("pseudonymised")) ? Identificacao::Pseudonimizada
+                                                                              : Identificacao::Nominal),
                  qPrintable(erro));
+    } else if (caso.contains(QLatin1String("secret"))) {
+        QVERIFY(Pseudonimos(pasta.path()).Ok());
+        arquivo = pasta.filePath(ArquivoSegredoPseudonimos);
     } else if (caso.contains(QLatin1String("chart"))) {
         arquivo = pasta.filePath(QStringLiteral("grafico.jpg"));
         QImage imagem(40, 30, QImage::Format_RGB32);
