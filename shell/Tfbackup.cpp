@@ -46,7 +46,7 @@ void Tfbackup::rbSalvarClick()
     ui->cpCaminho->clear();
     ui->btIniciar->setEnabled(false);
     // A restore asks for the password only when the archive has one.
-    ui->cbSenha->setEnabled(ui->rbSalvar->isChecked());
+    ui->cbSenha->setVisible(ui->rbSalvar->isChecked());
 }
 
 void Tfbackup::rbRestaurarClick() { rbSalvarClick(); }

@@ -163,7 +163,7 @@ void TesteTfbackup::aMissingFileCannotBeStarted()
 void TesteTfbackup::theBackupIsProtectedWithAPasswordTypedTwiceUnlessUnchecked()
 {
     QVERIFY(ProtegeComSenha()->isChecked());
-    QVERIFY(ProtegeComSenha()->isEnabled());
+    QVERIFY(!ProtegeComSenha()->isHidden());
     const QString cifrado = m_pasta->filePath(QStringLiteral("cifrado.zip"));
     Escolhe(cifrado);
     Senhas(QStringLiteral("segredo"), QStringLiteral("segredo"));
@@ -184,7 +184,10 @@ void TesteTfbackup::theBackupIsProtectedWithAPasswordTypedTwiceUnlessUnchecked()
 
     // A restore asks for a password only when the archive has one.
     m_janela->findChild<QRadioButton *>(QStringLiteral("rbRestaurar"))->click();
-    QVERIFY(!ProtegeComSenha()->isEnabled());
+    QVERIFY(ProtegeComSenha()->isHidden());
+    m_janela->findChild<QRadioButton *>(QStringLiteral("rbSalvar"))->click();
+    QVERIFY(!ProtegeComSenha()->isHidden());
+    QVERIFY(!ProtegeComSenha()->isChecked()); // as the user left it
 }
 
 void TesteTfbackup::aPasswordThatIsNotConfirmedWritesNoArchive_data()
