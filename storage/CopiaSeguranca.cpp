@@ -160,6 +160,10 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &se
         zip_source_free(fonte);
         return Falha(QStringLiteral("não foi possível montar o arquivo: %1").arg(TextoZip(arquivo.get())));
     }
+    // The entry's recorded mode is what archive tools give the file they extract.
+    if (zip_file_set_external_attributes(arquivo.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100600) << 16)
+        != 0)
+        return Falha(QStringLiteral("não foi possível montar o arquivo: %1").arg(TextoZip(arquivo.get())));
     const QByteArray senhaUtf8 = senha.toUtf8();
     if (!senha.isEmpty()
         && zip_file_set_encryption(arquivo.get(), zip_uint64_t(indice), ZIP_EM_AES_256, senhaUtf8.constData()) != 0)

@@ -155,6 +155,12 @@ void TesteCopiaSeguranca::aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles(
     QVERIFY(z);
     QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(1));
     QCOMPARE(QString::fromUtf8(zip_get_name(z, 0, 0)), QStringLiteral("vyrax.db"));
+    // Extracted by any archive tool, the database is its owner's only.
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    QCOMPARE(zip_file_get_external_attributes(z, 0, 0, &sistema, &atributos), 0);
+    QCOMPARE(sistema, zip_uint8_t(ZIP_OPSYS_UNIX));
+    QCOMPARE(QString::number(atributos >> 16 & 0777, 8), QStringLiteral("600"));
     zip_close(z);
 
     // Later work is undone by the restore; a file beside the database stays.
