@@ -1,5 +1,7 @@
 #include "DiarioAvaliacao.h"
 
+#include "ArquivosPrivados.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -199,7 +201,8 @@ std::unique_ptr<DiarioAvaliacao> DiarioAvaliacao::Cria(const QString &pasta, con
             *erro = texto;
         return nullptr;
     };
-    if (!QDir().mkpath(pasta))
+    // The journal holds a patient's data: its folder and file are the owner's only.
+    if (!privado::CriaPasta(pasta))
         return falha(QStringLiteral("não foi possível criar a pasta %1").arg(pasta));
     const QString nome = QStringLiteral("Avaliacao-%1-%2%3")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
@@ -207,7 +210,7 @@ std::unique_ptr<DiarioAvaliacao> DiarioAvaliacao::Cria(const QString &pasta, con
                              .arg(Extensao);
     const QString arquivo = QDir(pasta).filePath(nome);
     const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC,
-                          0644);
+                          0600);
     if (fd < 0)
         return falha(QStringLiteral("não foi possível criar %1: %2").arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
     // Held while this process lives: a journal whose lock can be taken

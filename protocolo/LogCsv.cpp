@@ -1,5 +1,6 @@
 #include "LogCsv.h"
 
+#include "ArquivosPrivados.h"
 #include "ErrosSistema.h"
 #include "Numeros.h"
 #include "Windows1252.h"
@@ -50,12 +51,13 @@ namespace {
 
 bool Grava(const QByteArray &conteudo, const QString &caminho, QString *erro)
 {
-    if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) {
+    if (!privado::CriaPasta(QFileInfo(caminho).absolutePath())) {
         *erro = QStringLiteral("Não foi possível criar a pasta.");
         return false;
     }
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
+    if (!arquivo.open(QIODevice::WriteOnly) || !privado::Restringe(arquivo) || arquivo.write(conteudo) != conteudo.size()
+        || !arquivo.commit()) {
         *erro = ExplicaTextoErroSistema(arquivo.errorString());
         return false;
     }

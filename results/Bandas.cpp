@@ -1,5 +1,6 @@
 #include "Bandas.h"
 
+#include "ArquivosPrivados.h"
 #include "ErrosSistema.h"
 
 #include <QPageSize>
@@ -122,7 +123,7 @@ bool GravaPdf(const Documento &documento, const QString &arquivo, QString *erro)
 {
     // Written under a temporary name: a failed report leaves no half file.
     QSaveFile arquivoPdf(arquivo);
-    if (!arquivoPdf.open(QIODevice::WriteOnly)) {
+    if (!arquivoPdf.open(QIODevice::WriteOnly) || !privado::Restringe(arquivoPdf)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, ExplicaTextoErroSistema(arquivoPdf.errorString()));
         return false;

@@ -1,9 +1,11 @@
 #include "Exportacao.h"
 
+#include "ArquivosPrivados.h"
 #include "CamposAmostra.h"
 #include "CamposRepeticao.h"
 #include "ComandoSqlite.h"
 #include "ErrosSistema.h"
+#include "Pseudonimos.h"
 #include "Tfdados.h"
 #include "Windows1252.h"
 
@@ -488,12 +490,20 @@ qint64 PassosExportacao(Tfdados &dados, int avaliacao, FormatoExportacao formato
 }
 
 bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice &saida, QString *erro,
-             const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso)
+             const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso,
+             Identificacao identificacao)
 {
-    const QList<Registro> linhas =
-        dados.Linhas(QStringLiteral("TBresultados"), {{QStringLiteral("Avaliacao"), avaliacao}});
+    QList<Registro> linhas = dados.Linhas(QStringLiteral("TBresultados"), {{QStringLiteral("Avaliacao"), avaliacao}});
     if (linhas.isEmpty())
         return falha(erro, QStringLiteral("A avaliação %1 não existe.").arg(avaliacao));
+    if (identificacao == Identificacao::Pseudonimizada) {
+        const Pseudonimos pseudonimos(dados.Pasta());
+        if (!pseudonimos.Ok())
+            return falha(erro, pseudonimos.Erro());
+        Registro &cabecalho = linhas.first();
+        cabecalho.Define(QStringLiteral("Avaliado"), pseudonimos.CodigoDaAvaliacao(dados, cabecalho));
+        cabecalho.Define(QStringLiteral("Apelido"), QVariant());
+    }
     std::vector<ColunaLida> colunas;
     if (!colunasAmostra(colunas, erro))
         return false;
@@ -517,12 +527,13 @@ bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice
 }
 
 bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, const QString &arquivo, QString *erro,
-                    const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso)
+                    const OrdemContracoes &ordem, const QDateTime &agora, const Progresso &progresso,
+                    Identificacao identificacao)
 {
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
+    if (!saida.open(QIODevice::WriteOnly) || !privado::Restringe(saida))
         return falha(erro, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString())));
-    if (!Exporta(dados, avaliacao, formato, saida, erro, ordem, agora, progresso))
+    if (!Exporta(dados, avaliacao, formato, saida, erro, ordem, agora, progresso, identificacao))
         return false;
     if (!saida.commit())
         return falha(erro, QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString())));

@@ -18,6 +18,12 @@ namespace resultados {
 
 enum class FormatoExportacao { Csv, Txt };
 
+// Pseudonimizada writes, instead of the person's name, a code that stands for
+// them in every export of this clinic (Pseudonimos.h) and leaves the nickname
+// empty; every other cell and the layout stay as they are. (The age is the
+// whole years of the header; the exports hold no birth date.)
+enum class Identificacao { Nominal, Pseudonimizada };
+
 // "Vyrax-PRO_Avaliação_12.csv" / ".txt".
 QString NomeArquivoExportacao(int avaliacao, FormatoExportacao formato);
 
@@ -34,15 +40,16 @@ qint64 PassosExportacao(Tfdados &dados, int avaliacao, FormatoExportacao formato
 // Writes the export into saida. The CSV lists the contractions in `ordem`
 // (the order the contraction grid shows); the TXT heading shows `agora`.
 // False with a message in *erro when the evaluation does not exist, a read
-// fails or the device refuses a write.
+// fails, the pseudonyms' secret cannot be used (then nothing is written) or
+// the device refuses a write.
 bool Exporta(Tfdados &dados, int avaliacao, FormatoExportacao formato, QIODevice &saida, QString *erro,
              const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
-             const Progresso &progresso = {});
+             const Progresso &progresso = {}, Identificacao identificacao = Identificacao::Nominal);
 
-// The same into a file, replaced only when the whole export was written: a
-// failed export leaves no half-written file behind.
+// The same into a file readable by its owner only, replaced only when the
+// whole export was written: a failed export leaves no half-written file behind.
 bool ExportaArquivo(Tfdados &dados, int avaliacao, FormatoExportacao formato, const QString &arquivo, QString *erro,
                     const OrdemContracoes &ordem = {}, const QDateTime &agora = QDateTime::currentDateTime(),
-                    const Progresso &progresso = {});
+                    const Progresso &progresso = {}, Identificacao identificacao = Identificacao::Nominal);
 
 } // namespace resultados

@@ -1,5 +1,6 @@
 #include "Jpeg.h"
 
+#include "ArquivosPrivados.h"
 #include "ErrosSistema.h"
 
 #include <QSaveFile>
@@ -86,7 +87,8 @@ bool GravaJpeg(const QImage &imagem, const QString &arquivo, QString *erro)
     if (jpeg.isEmpty())
         return false;
     QSaveFile saida(arquivo);
-    if (saida.open(QIODevice::WriteOnly) && saida.write(jpeg) == jpeg.size() && saida.commit())
+    if (saida.open(QIODevice::WriteOnly) && privado::Restringe(saida) && saida.write(jpeg) == jpeg.size()
+        && saida.commit())
         return true;
     if (erro)
         *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, ExplicaTextoErroSistema(saida.errorString()));

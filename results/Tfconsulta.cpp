@@ -1,6 +1,7 @@
 #include "Tfconsulta.h"
 #include "ui_Tfconsulta.h"
 
+#include "ArquivosPrivados.h"
 #include "CamposRepeticao.h"
 #include "Exportacao.h"
 #include "RelatorioAnalise.h"
@@ -127,7 +128,7 @@ Tfconsulta::Tfconsulta(Tfdados &dados, Mensagens &mensagens, Visao visao, QWidge
     ui->setupUi(this);
     PintaCorJanela(this);
     m_escala = numeros::LeDecimal(AjustesVyrax().Texto(ajuste::Escala)).value_or(15);
-    QDir().mkpath(PastaExportados());
+    privado::CriaPasta(PastaExportados());
 
     TabelaDados &resultados = m_dados.TBresultados();
     m_mestre = new ModeloTabela(m_dados, QStringLiteral("TBresultados"), CamposMestre, this);
@@ -613,11 +614,13 @@ void Tfconsulta::exporta(FormatoExportacao formato)
         espera.show();
         // The contractions as the grid shows them (the CSV follows its sort).
         feito = ExportaArquivo(m_dados, numero, formato, arquivo, &erro, numero == m_selecionada ? m_ordem : OrdemContracoes{},
-                               QDateTime::currentDateTime(), [&espera](int feitos, int total) {
+                               QDateTime::currentDateTime(),
+                               [&espera](int feitos, int total) {
                                    espera.BarraLoad()->setRange(0, total);
                                    espera.BarraLoad()->setValue(feitos);
                                    espera.BarraLoad()->repaint();
-                               });
+                               },
+                               ui->cbPseudonimizar->isChecked() ? Identificacao::Pseudonimizada : Identificacao::Nominal);
     }
     grade->show();
     if (!feito) {

@@ -1,6 +1,7 @@
 #include "Tfvisugrafico.h"
 #include "ui_Tfvisugrafico.h"
 
+#include "ArquivosPrivados.h"
 #include "GraficosResultado.h"
 #include "Janelas.h"
 #include "Jpeg.h"
@@ -22,7 +23,7 @@ Tfvisugrafico::Tfvisugrafico(Mensagens &mensagens, const QString &pastaExportado
     ui->setupUi(this);
     PintaCorJanela(this);
     m_imagem.fill(Qt::white);
-    QDir().mkpath(m_pasta);
+    privado::CriaPasta(m_pasta);
     connect(ui->btSalvar, &QToolButton::clicked, this, &Tfvisugrafico::btSalvarClick);
     connect(ui->btAreaTransf, &QToolButton::clicked, this, &Tfvisugrafico::btAreaTransfClick);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &QDialog::close);

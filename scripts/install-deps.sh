@@ -20,6 +20,7 @@ packages=(
   libzip-dev
   zlib1g-dev
   zipcmp
+  libarchive-tools
   zipmerge
   ziptool
   libgtest-dev

@@ -1,6 +1,7 @@
 #include "Tfbackup.h"
 #include "ui_Tfbackup.h"
 
+#include "ArquivosPrivados.h"
 #include "CopiaSeguranca.h"
 #include "Janelas.h"
 #include "Mensagens.h"
@@ -28,7 +29,7 @@ Tfbackup::Tfbackup(Tfdados &dados, Mensagens &mensagens, std::function<void()> b
     ui->cpCaminho->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
     ui->btAbrir->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui->AbMeter1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: navy; }"));
-    QDir().mkpath(m_pastaBackups);
+    privado::CriaPasta(m_pastaBackups);
 
     connect(ui->rbSalvar, &QRadioButton::clicked, this, &Tfbackup::rbSalvarClick);
     connect(ui->rbRestaurar, &QRadioButton::clicked, this, &Tfbackup::rbRestaurarClick);
@@ -44,6 +45,8 @@ void Tfbackup::rbSalvarClick()
 {
     ui->cpCaminho->clear();
     ui->btIniciar->setEnabled(false);
+    // A restore asks for the password only when the archive has one.
+    ui->cbSenha->setVisible(ui->rbSalvar->isChecked());
 }
 
 void Tfbackup::rbRestaurarClick() { rbSalvarClick(); }
@@ -100,8 +103,37 @@ void Tfbackup::Salva()
         m_mensagens.Caixa(this, Atencao, erro, Icone::Erro, Botoes::Ok);
         return;
     }
-    Conclui(copia::FazBackup(m_dados, caminho, Progresso()), QStringLiteral("Erro ao efetuar o Backup. Tente novamente!!"),
-            QStringLiteral("Backup efetuado com sucesso!"));
+    QString senha;
+    if (ui->cbSenha->isChecked() && !PedeSenhaNova(senha))
+        return ui->btIniciar->setEnabled(true);
+    Conclui(copia::FazBackup(m_dados, caminho, senha, Progresso()),
+            QStringLiteral("Erro ao efetuar o Backup. Tente novamente!!"), QStringLiteral("Backup efetuado com sucesso!"));
+}
+
+// The password of a new archive, typed twice. False when the user gave up or
+// the two differ or it is empty (then told so).
+bool Tfbackup::PedeSenhaNova(QString &senha)
+{
+    const std::optional<QString> primeira =
+        m_mensagens.Senha(this, QStringLiteral("Proteger com senha"), QStringLiteral("Senha do backup:"));
+    if (!primeira)
+        return false;
+    if (primeira->isEmpty()) {
+        m_mensagens.Caixa(this, Atencao, QStringLiteral("Informe uma senha para proteger o backup."), Icone::Erro,
+                          Botoes::Ok);
+        return false;
+    }
+    const std::optional<QString> segunda =
+        m_mensagens.Senha(this, QStringLiteral("Proteger com senha"), QStringLiteral("Repita a senha:"));
+    if (!segunda)
+        return false;
+    if (*segunda != *primeira) {
+        m_mensagens.Caixa(this, Atencao, QStringLiteral("As senhas digitadas não são iguais. O backup não foi feito."),
+                          Icone::Erro, Botoes::Ok);
+        return false;
+    }
+    senha = *primeira;
+    return true;
 }
 
 void Tfbackup::Restaura()
@@ -119,7 +151,15 @@ void Tfbackup::Restaura()
         m_mensagens.Caixa(this, Atencao, QStringLiteral("Arquivo não encontrado!"), Icone::Erro, Botoes::Ok);
         return;
     }
-    Conclui(copia::RestauraBackup(m_dados, caminho, Progresso()),
+    QString senha;
+    if (copia::ProtegidoComSenha(caminho)) {
+        const std::optional<QString> digitada = m_mensagens.Senha(
+            this, QStringLiteral("Backup protegido com senha"), QStringLiteral("Senha do backup:"));
+        if (!digitada)
+            return ui->btIniciar->setEnabled(true);
+        senha = *digitada;
+    }
+    Conclui(copia::RestauraBackup(m_dados, caminho, senha, Progresso()),
             QStringLiteral("Erro ao restaurar backup. Tente novamente!!"), QStringLiteral("Backup restaurado com sucesso!"));
 }
 

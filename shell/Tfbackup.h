@@ -1,7 +1,9 @@
 #pragma once
 // "Backup": saves the evaluation database into a zip archive or restores
 // one over it. The archives go by default to the "Backups" folder beside the
-// database. The work is the storage's (CopiaSeguranca.h); this window asks,
+// database. "Proteger com senha" (checked when the window opens) encrypts the
+// archive with a password typed twice and kept nowhere; restoring an
+// encrypted archive asks for it. The work is the storage's (CopiaSeguranca.h); this window asks,
 // shows progress and tells the outcome.
 
 #include <QDialog>
@@ -38,6 +40,7 @@ public:
 private:
     void Salva();
     void Restaura();
+    bool PedeSenhaNova(QString &senha);
     void Trabalhando(bool sim);
     // Shows the window at work and gives the progress routine for the storage.
     std::function<void(int)> Progresso();

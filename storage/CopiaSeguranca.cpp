@@ -1,5 +1,6 @@
 #include "CopiaSeguranca.h"
 
+#include "ArquivosPrivados.h"
 #include "ErrosSistema.h"
 #include "Tfdados.h"
 
@@ -75,25 +76,49 @@ void ProgressoZip(zip_t *, double fracao, void *estado)
         (*progresso)(int(fracao * 100));
 }
 
+bool Cifrada(zip_t *arquivo, const QString &nome)
+{
+    zip_stat_t estado;
+    zip_stat_init(&estado);
+    return zip_stat(arquivo, nome.toUtf8().constData(), 0, &estado) == 0 && (estado.valid & ZIP_STAT_ENCRYPTION_METHOD)
+        && estado.encryption_method != ZIP_EM_NONE;
+}
+
 // Reads entry `nome` of an open archive whole into `destino` (or only checks
-// it when `destino` is empty): libzip checks the entry's CRC as it is read.
+// it when `destino` is empty): libzip checks the entry's CRC, and for an
+// encrypted entry its authentication code, as it is read. The file written
+// is private from the start: it becomes the live database.
 Resultado LeEntrada(zip_t *arquivo, const QString &nome, const QString &destino)
 {
     const QByteArray nomeUtf8 = nome.toUtf8();
     zip_file_t *entrada = zip_fopen(arquivo, nomeUtf8.constData(), 0);
-    if (!entrada)
-        return Falha(QStringLiteral("não foi possível ler %1 no arquivo: %2").arg(nome, TextoZip(arquivo)));
+    if (!entrada) {
+        switch (zip_error_code_zip(zip_get_error(arquivo))) {
+        case ZIP_ER_NOPASSWD:
+            return Falha(QStringLiteral("o arquivo está protegido com senha e a senha não foi informada"));
+        case ZIP_ER_WRONGPASSWD:
+            return Falha(QStringLiteral("a senha informada não é a senha deste arquivo"));
+        default:
+            return Falha(QStringLiteral("não foi possível ler %1 no arquivo: %2").arg(nome, TextoZip(arquivo)));
+        }
+    }
     QFile saida(destino);
-    if (!destino.isEmpty() && !saida.open(QIODevice::WriteOnly)) {
+    QString motivo;
+    if (!destino.isEmpty() && (!privado::CriaArquivo(destino, &motivo) || !saida.open(QIODevice::WriteOnly))) {
         zip_fclose(entrada);
-        return Falha(QStringLiteral("não foi possível gravar %1: %2").arg(destino, TextoArquivo(saida)));
+        return Falha(motivo.isEmpty() ? QStringLiteral("não foi possível gravar %1: %2").arg(destino, TextoArquivo(saida))
+                                      : motivo);
     }
     QByteArray bloco(1 << 16, Qt::Uninitialized);
     for (;;) {
         const zip_int64_t lidos = zip_fread(entrada, bloco.data(), zip_uint64_t(bloco.size()));
         if (lidos < 0) {
             const QString texto = ExplicaZip(zip_file_get_error(entrada));
+            // One wrong password in 65 536 passes the quick check and fails the authentication code.
+            const bool cifrada = zip_error_code_zip(zip_file_get_error(entrada)) == ZIP_ER_CRC && Cifrada(arquivo, nome);
             zip_fclose(entrada);
+            if (cifrada)
+                return Falha(QStringLiteral("a senha informada não é a senha deste arquivo, ou o arquivo está danificado"));
             return Falha(QStringLiteral("%1 está danificado no arquivo: %2").arg(nome, texto));
         }
         if (lidos == 0)
@@ -194,10 +219,13 @@ QString ConfereDestino(const QString &arquivoZip)
     return {};
 }
 
-Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso)
+Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &senha, const Progresso &progresso)
 {
     if (const QString erro = ConfereDestino(arquivoZip); !erro.isEmpty())
         return Falha(erro);
+    if (!senha.isEmpty() && !zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+        return Falha(QStringLiteral("esta instalação não consegue cifrar arquivos zip com AES-256 (a biblioteca libzip "
+                                    "foi compilada sem criptografia); o backup não foi feito"));
     if (!dados.BancoOK())
         return Falha(QStringLiteral("o Banco de Dados não está aberto"));
     const QFileInfo destino(arquivoZip);
@@ -223,10 +251,19 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &
     const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
     if (!fonte)
         return Falha(QStringLiteral("não foi possível ler a cópia do Banco de Dados: %1").arg(TextoZip(arquivo.get())));
-    if (zip_file_add(arquivo.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t indice = zip_file_add(arquivo.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (indice < 0) {
         zip_source_free(fonte);
         return Falha(QStringLiteral("não foi possível montar o arquivo: %1").arg(TextoZip(arquivo.get())));
     }
+    // The entry's recorded mode is what archive tools give the file they extract.
+    if (zip_file_set_external_attributes(arquivo.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0100600) << 16)
+        != 0)
+        return Falha(QStringLiteral("não foi possível montar o arquivo: %1").arg(TextoZip(arquivo.get())));
+    const QByteArray senhaUtf8 = senha.toUtf8();
+    if (!senha.isEmpty()
+        && zip_file_set_encryption(arquivo.get(), zip_uint64_t(indice), ZIP_EM_AES_256, senhaUtf8.constData()) != 0)
+        return Falha(QStringLiteral("não foi possível cifrar o arquivo: %1").arg(TextoZip(arquivo.get())));
     Progresso etapa = [&progresso](int p) {
         if (progresso)
             progresso(10 + p * 8 / 10);
@@ -235,11 +272,16 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &
     if (zip_close(arquivo.get()) != 0)
         return Falha(QStringLiteral("não foi possível gravar o arquivo: %1").arg(TextoZip(arquivo.get())));
     arquivo.release();
+    // libzip gives the file the umask's mode; it is still in the private work folder.
+    if (privado::Aperta(parcial).Estado == privado::Aperto::Impossivel)
+        return Falha(QStringLiteral("não foi possível proteger o arquivo gravado"));
 
     // Read back before it takes the chosen name.
     Zip conferido(zip_open(QFile::encodeName(parcial).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!conferido)
         return Falha(QStringLiteral("o arquivo gravado não pôde ser relido: %1").arg(TextoErroZip(codigo)));
+    if (!senha.isEmpty())
+        zip_set_default_password(conferido.get(), senhaUtf8.constData());
     zip_stat_t estado;
     zip_stat_init(&estado);
     if (zip_stat(conferido.get(), nome.constData(), 0, &estado) != 0
@@ -258,7 +300,14 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &
     return {true, {}};
 }
 
-Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso)
+bool ProtegidoComSenha(const QString &arquivoZip)
+{
+    int codigo = 0;
+    Zip arquivo(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY, &codigo));
+    return arquivo && Cifrada(arquivo.get(), Tfdados::NomeArquivo);
+}
+
+Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QString &senha, const Progresso &progresso)
 {
     if (!QFileInfo(arquivoZip).isFile())
         return Falha(QStringLiteral("Arquivo não encontrado!"));
@@ -269,6 +318,9 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progre
     const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
     if (zip_name_locate(arquivo.get(), nome.constData(), 0) < 0)
         return Falha(QStringLiteral("o arquivo não contém um Banco de Dados do Vyrax-PRO (%1)").arg(Tfdados::NomeArquivo));
+    const QByteArray senhaUtf8 = senha.toUtf8();
+    if (!senha.isEmpty())
+        zip_set_default_password(arquivo.get(), senhaUtf8.constData());
 
     // Extracted beside the live file, so that the replacement is one rename.
     const QString pasta = QFileInfo(dados.ArquivoBanco()).absolutePath();

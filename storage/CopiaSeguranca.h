@@ -14,6 +14,11 @@
 // folder (no archive, no restore), and only then the live file is replaced,
 // and put back if the restored one will not open. Entries that are not database files are never
 // extracted. A damaged or foreign archive never touches the current data.
+//
+// With a password the database entry is encrypted with AES-256 in the WinZip
+// form, which common archive tools open with the password; an archive without
+// one is an ordinary zip, as archives always were. The archive and the
+// restored database are readable by their owner only.
 
 #include <QDateTime>
 #include <QString>
@@ -51,7 +56,19 @@ QString ConfereDestino(const QString &arquivoZip);
 // killed backup or restore left behind. Gives how many went.
 int RemovePastasAbandonadas(const QString &pasta);
 
-Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso = {});
-Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const Progresso &progresso = {});
+// An empty `senha` writes the archive unencrypted. The password is used
+// for this archive only and kept nowhere.
+Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &senha = {},
+                    const Progresso &progresso = {});
+
+// True when the archive's database entry is encrypted (a password must be
+// asked before restoring it); false for an archive without one or that is
+// not a readable archive (the restore tells why).
+bool ProtegidoComSenha(const QString &arquivoZip);
+
+// `senha` opens an encrypted archive and is ignored for one without a
+// password; a missing or wrong one refuses the restore with nothing changed.
+Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QString &senha = {},
+                         const Progresso &progresso = {});
 
 } // namespace copia

@@ -1,5 +1,6 @@
 #include "EsquemaBanco.h"
 
+#include "ArquivosPrivados.h"
 #include "CamposRepeticao.h"
 
 #include <QDateTime>
@@ -277,8 +278,13 @@ bool CriaBanco(const QString &arquivo, QString *erro)
     const QFileInfo info(arquivo);
     if (info.exists())
         return falha(QStringLiteral("O banco de dados %1 já existe; nada foi alterado.").arg(arquivo));
-    if (!QDir().mkpath(info.absolutePath()))
-        return falha(QStringLiteral("Não foi possível criar a pasta %1.").arg(info.absolutePath()));
+    QString motivo;
+    if (!privado::CriaPasta(info.absolutePath(), &motivo))
+        return falha(motivo);
+    // Made empty and private first: SQLite opens it as an empty database and
+    // gives its journal the same mode.
+    if (!privado::CriaArquivo(info.absoluteFilePath(), &motivo))
+        return falha(motivo);
 
     const QString conexao = QStringLiteral("vyrax-criacao-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString problema;

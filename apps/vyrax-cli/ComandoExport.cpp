@@ -1,5 +1,6 @@
 // vyrax-cli export: writes a stored evaluation as the browser's export
-// buttons do, byte for byte, for batch work.
+// buttons do, byte for byte, for batch work. --pseudonimizar writes the
+// person's code instead of their name, as the browser's "Pseudonimizar" does.
 
 #include "Comandos.h"
 
@@ -23,7 +24,7 @@ int Uso()
 int ComandoExport(const QStringList &argumentos)
 {
     QMap<QString, QString> opcoes;
-    if (!LeOpcoes(argumentos, {"--banco", "--avaliacao", "--formato", "--saida"}, opcoes))
+    if (!LeOpcoes(argumentos, {"--banco", "--avaliacao", "--formato", "--saida"}, opcoes, {}, {"--pseudonimizar"}))
         return Uso();
     bool numero = false;
     const int avaliacao = opcoes["--avaliacao"].toInt(&numero);
@@ -44,7 +45,11 @@ int ComandoExport(const QStringList &argumentos)
     QString erro;
     const auto tipo = formato == QLatin1String("csv") ? resultados::FormatoExportacao::Csv
                                                        : resultados::FormatoExportacao::Txt;
-    if (!resultados::ExportaArquivo(dados, avaliacao, tipo, opcoes["--saida"], &erro)) {
+    const auto identificacao = opcoes.contains(QStringLiteral("--pseudonimizar"))
+                                   ? resultados::Identificacao::Pseudonimizada
+                                   : resultados::Identificacao::Nominal;
+    if (!resultados::ExportaArquivo(dados, avaliacao, tipo, opcoes["--saida"], &erro, {},
+                                    QDateTime::currentDateTime(), {}, identificacao)) {
         erros << "vyrax-cli export: " << erro << '\n';
         return 1;
     }

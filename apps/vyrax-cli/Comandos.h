@@ -22,20 +22,30 @@ int ComandoRecupera(const QStringList &argumentos);
 // The synopses, as the help and the usage messages print them.
 inline constexpr const char *UsoInit = "vyrax-cli init --banco ARQ";
 inline constexpr const char *UsoGrafico = "vyrax-cli grafico --exemplo NOME --saida ARQ.png  (--exemplo ajuda lista os nomes)";
-inline constexpr const char *UsoBackup = "vyrax-cli backup --banco ARQ --saida ARQ.zip";
-inline constexpr const char *UsoRestore = "vyrax-cli restore --banco ARQ --entrada ARQ.zip";
-inline constexpr const char *UsoExport = "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ";
+inline constexpr const char *UsoBackup = "vyrax-cli backup --banco ARQ --saida ARQ.zip [--senha-arquivo ARQ]";
+inline constexpr const char *UsoRestore = "vyrax-cli restore --banco ARQ --entrada ARQ.zip [--senha-arquivo ARQ]";
+inline constexpr const char *UsoExport =
+    "vyrax-cli export --banco ARQ --avaliacao N --formato csv|txt --saida ARQ [--pseudonimizar]";
 
-// Reads "--name value" pairs: every name one of `nomes` or `opcionais`, none
-// twice, all of `nomes` present. False on anything else.
+// Reads "--name value" pairs and lone switches: every name one of `nomes`
+// (all of them present), `opcionais` (may be left out) or `sinais` (no value;
+// present as an empty text), none twice. False on anything else.
 inline bool LeOpcoes(const QStringList &argumentos, const QStringList &nomes, QMap<QString, QString> &opcoes,
-                     const QStringList &opcionais = {})
+                     const QStringList &opcionais = {}, const QStringList &sinais = {})
 {
-    for (qsizetype i = 0; i < argumentos.size(); i += 2) {
+    for (qsizetype i = 0; i < argumentos.size();) {
         const QString &nome = argumentos[i];
-        if (i + 1 >= argumentos.size() || opcoes.contains(nome) || !(nomes.contains(nome) || opcionais.contains(nome)))
+        if (opcoes.contains(nome))
+            return false;
+        if (sinais.contains(nome)) {
+            opcoes[nome] = QString();
+            ++i;
+            continue;
+        }
+        if (i + 1 >= argumentos.size() || (!nomes.contains(nome) && !opcionais.contains(nome)))
             return false;
         opcoes[nome] = argumentos[i + 1];
+        i += 2;
     }
     for (const QString &nome : nomes)
         if (!opcoes.contains(nome))

@@ -1,17 +1,21 @@
 #include "ProgramaVyrax.h"
 
+#include "ArquivosPrivados.h"
 #include "AvaliacaoPrincipal.h"
 #include "CopiaSeguranca.h"
 #include "LigaCadastros.h"
 #include "LigaParametros.h"
 #include "LigaResultados.h"
 #include "Pastas.h"
+#include "Mensagens.h"
 #include "Tfbackup.h"
 #include "Tfdados.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QStatusBar>
 
 namespace {
 
@@ -22,6 +26,28 @@ void TrazParaFrente(QWidget &janela)
     janela.show();
     janela.raise();
     janela.activateWindow();
+}
+
+// The database and the side files SQLite may have left beside it, taken
+// from the other accounts of the machine before the session opens (SQLite
+// gives the side files it makes the database's mode). Tells the first file
+// that stays open to others.
+struct ApertoBanco {
+    privado::ResultadoAperto Resultado;
+    QString Arquivo;
+};
+ApertoBanco ApertaBanco(const QString &banco)
+{
+    ApertoBanco aperto{{}, banco};
+    for (const char *sufixo : {"", "-journal", "-wal", "-shm"}) {
+        const QString arquivo = banco + QLatin1String(sufixo);
+        const privado::ResultadoAperto r = privado::Aperta(arquivo);
+        if (r.Estado == privado::Aperto::Impossivel)
+            return {r, arquivo};
+        if (r.Estado == privado::Aperto::Apertado)
+            aperto.Resultado.Estado = privado::Aperto::Apertado;
+    }
+    return aperto;
 }
 
 } // namespace
@@ -53,7 +79,9 @@ bool ProgramaVyrax::Inicia()
                      [&principal] { TrazParaFrente(principal); });
     m_supervisao = std::make_unique<SupervisaoPrincipal>(principal, m_mensagens);
 
-    const bool aberto = principal.FormCreate([&principal] {
+    ApertoBanco aperto;
+    const bool aberto = principal.FormCreate([&principal, &aperto] {
+        aperto = ApertaBanco(QDir(Tfdados::PastaDados()).filePath(Tfdados::NomeArquivo));
         principal.DefineModuloDados(std::make_unique<Tfdados>());
         return principal.ModuloDados()->BancoOK();
     });
@@ -62,6 +90,17 @@ bool ProgramaVyrax::Inicia()
         m_codigoSaida = 1;
         return false;
     }
+    if (aperto.Resultado.Estado == privado::Aperto::Apertado)
+        principal.statusBar()->showMessage(
+            QStringLiteral("O Banco de Dados podia ser lido por outras contas deste computador; agora só esta conta o lê."));
+    else if (aperto.Resultado.Estado == privado::Aperto::Impossivel)
+        m_mensagens.Caixa(&principal, QStringLiteral("Atenção"),
+                          QStringLiteral("O arquivo %1 pode ser lido por outras contas deste computador e não foi possível "
+                                         "restringi-lo (%2).\rEle guarda nomes, datas de nascimento e medidas de saúde "
+                                         "dos avaliados: peça ao responsável pelo computador que o deixe legível só pela "
+                                         "conta que usa o Vyrax-PRO.")
+                              .arg(aperto.Arquivo, aperto.Resultado.Motivo),
+                          Icone::Exclamacao, Botoes::Ok);
     LigaCadastros(principal, *principal.ModuloDados(), m_mensagens);
     principal.DefineJanela(principal.findChild<QAction *>(QStringLiteral("Backup")), [this, &principal](QWidget *pai) {
         return std::make_unique<Tfbackup>(*principal.ModuloDados(), m_mensagens,

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 enum class Icone { Nenhum, Informacao, Exclamacao, Erro, Pergunta };
@@ -31,6 +33,10 @@ public:
     // An input line pre-filled with `padrao`; Cancel answers `padrao` unchanged.
     virtual QString Entrada(QWidget *pai, const QString &titulo, const QString &rotulo,
                             const QString &padrao) = 0;
+
+    // A password typed into a line that shows no characters; nothing when
+    // the user gives up. The caller keeps the text no longer than it needs it.
+    virtual std::optional<QString> Senha(QWidget *pai, const QString &titulo, const QString &rotulo) = 0;
 
     // A file to read or to write; empty when the user gives up. `filtro` is in
     // the "Descrição (*.ext)" form, several joined with ";;". `sugerido` is the

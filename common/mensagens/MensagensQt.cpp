@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -107,6 +108,19 @@ QString MensagensQt::Entrada(QWidget *pai, const QString &titulo, const QString 
     caixa.setOkButtonText(QStringLiteral("OK"));
     caixa.setCancelButtonText(QStringLiteral("Cancelar"));
     return caixa.exec() == QDialog::Accepted ? caixa.textValue() : padrao;
+}
+
+std::optional<QString> MensagensQt::Senha(QWidget *pai, const QString &titulo, const QString &rotulo)
+{
+    QInputDialog caixa(pai);
+    caixa.setWindowTitle(titulo);
+    caixa.setLabelText(rotulo);
+    caixa.setTextEchoMode(QLineEdit::Password);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (caixa.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return caixa.textValue();
 }
 
 QString MensagensQt::AbrirArquivo(QWidget *pai, const QString &titulo, const QString &filtro,

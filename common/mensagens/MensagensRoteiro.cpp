@@ -23,6 +23,12 @@ QString MensagensRoteiro::Entrada(QWidget *, const QString &titulo, const QStrin
     return m_textos.isEmpty() ? padrao : m_textos.dequeue();
 }
 
+std::optional<QString> MensagensRoteiro::Senha(QWidget *, const QString &titulo, const QString &rotulo)
+{
+    m_exibidas.append({Tipo::Senha, titulo, rotulo, Icone::Nenhum, Botoes::OkCancel, {}});
+    return m_senhas.isEmpty() ? std::nullopt : m_senhas.dequeue();
+}
+
 QString MensagensRoteiro::AbrirArquivo(QWidget *, const QString &titulo, const QString &filtro,
                                        const QString &sugerido)
 {

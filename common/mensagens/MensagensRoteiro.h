@@ -10,7 +10,7 @@
 
 class MensagensRoteiro : public Mensagens {
 public:
-    enum class Tipo { Caixa, Entrada, AbrirArquivo, SalvarArquivo };
+    enum class Tipo { Caixa, Entrada, Senha, AbrirArquivo, SalvarArquivo };
 
     struct Exibida {
         Tipo tipo;
@@ -24,6 +24,8 @@ public:
     void Responde(Botao botao) { m_botoes.enqueue(botao); }
     void RespondeTexto(const QString &texto) { m_textos.enqueue(texto); }
     void RespondeArquivo(const QString &caminho) { m_arquivos.enqueue(caminho); }
+    // The next password box answers `senha`; nothing gives up, as Cancel does.
+    void RespondeSenha(const std::optional<QString> &senha) { m_senhas.enqueue(senha); }
 
     const QList<Exibida> &Exibidas() const { return m_exibidas; }
     // Texts of the message boxes shown, in order.
@@ -31,13 +33,14 @@ public:
     // Scripted answers left over: a test that ends with some left asked for a box that never came.
     qsizetype RespostasPendentes() const
     {
-        return m_botoes.size() + m_textos.size() + m_arquivos.size();
+        return m_botoes.size() + m_textos.size() + m_senhas.size() + m_arquivos.size();
     }
 
     Botao Caixa(QWidget *pai, const QString &titulo, const QString &texto, Icone icone,
                 Botoes botoes) override;
     QString Entrada(QWidget *pai, const QString &titulo, const QString &rotulo,
                     const QString &padrao) override;
+    std::optional<QString> Senha(QWidget *pai, const QString &titulo, const QString &rotulo) override;
     QString AbrirArquivo(QWidget *pai, const QString &titulo, const QString &filtro,
                          const QString &sugerido) override;
     QString SalvarArquivo(QWidget *pai, const QString &titulo, const QString &filtro,
@@ -49,5 +52,6 @@ private:
     QList<Exibida> m_exibidas;
     QQueue<Botao> m_botoes;
     QQueue<QString> m_textos;
+    QQueue<std::optional<QString>> m_senhas;
     QQueue<QString> m_arquivos;
 };

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -81,6 +82,12 @@ private slots:
     void theCommandLineBacksUpAndRestoresWithTheSameChecks();
     void aRestoreThatCannotArchiveTheCurrentDatabaseReplacesNothing();
     void workFoldersOfKilledBackupsGoWhileHeldOnesStay();
+    void anEncryptedArchiveHidesTheDatabaseAndRestoresOnlyWithItsPassword_data();
+    void anEncryptedArchiveHidesTheDatabaseAndRestoresOnlyWithItsPassword();
+    void anArchiveWithoutPasswordStillRestores();
+    void aCommonArchiveToolOpensTheEncryptedArchiveWithThePassword();
+    void theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly_data();
+    void theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly();
 
 private:
     QString Banco() const { return m_pasta->filePath(Tfdados::NomeArquivo); }
@@ -165,7 +172,7 @@ void TesteCopiaSeguranca::aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles(
     Avaliacao(2, QStringLiteral("BRUNO"));
     const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
     int passos = 0;
-    const copia::Resultado feito = copia::FazBackup(*m_dados, arquivo, [&passos](int) { ++passos; });
+    const copia::Resultado feito = copia::FazBackup(*m_dados, arquivo, {}, [&passos](int) { ++passos; });
     QVERIFY2(feito.Ok, qPrintable(feito.Erro));
     QVERIFY(passos > 0);
     QVERIFY(m_dados->BancoOK());
@@ -176,6 +183,12 @@ void TesteCopiaSeguranca::aBackupRestoresTheEvaluationsItHeldAndKeepsOtherFiles(
     QVERIFY(z);
     QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(1));
     QCOMPARE(QString::fromUtf8(zip_get_name(z, 0, 0)), QStringLiteral("vyrax.db"));
+    // Extracted by any archive tool, the database is its owner's only.
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    QCOMPARE(zip_file_get_external_attributes(z, 0, 0, &sistema, &atributos), 0);
+    QCOMPARE(sistema, zip_uint8_t(ZIP_OPSYS_UNIX));
+    QCOMPARE(QString::number(atributos >> 16 & 0777, 8), QStringLiteral("600"));
     zip_close(z);
 
     // Later work is undone by the restore; a file beside the database stays.
@@ -329,6 +342,167 @@ void TesteCopiaSeguranca::theCommandLineBacksUpAndRestoresWithTheSameChecks()
     }
     QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", m_pasta->filePath("nada.zip")}), 2);
     QCOMPARE(executa({"restore", "--banco", Banco(), "--entrada", arquivo}), 0);
+    m_dados = std::make_unique<Tfdados>(m_pasta->path());
+    QCOMPARE(Avaliados(), QStringList{"ANA"});
+}
+
+void TesteCopiaSeguranca::anEncryptedArchiveHidesTheDatabaseAndRestoresOnlyWithItsPassword_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QString>("erro"); // empty: restored
+    QTest::newRow("the right password") << "c0rreta senha ç" << "";
+    QTest::newRow("a wrong password") << "errada" << "a senha informada não é a senha deste arquivo";
+    QTest::newRow("the right one in another case") << "C0RRETA SENHA Ç" << "a senha informada não é a senha deste arquivo";
+    QTest::newRow("no password") << "" << "o arquivo está protegido com senha e a senha não foi informada";
+}
+
+void TesteCopiaSeguranca::anEncryptedArchiveHidesTheDatabaseAndRestoresOnlyWithItsPassword()
+{
+    QFETCH(QString, senha);
+    QFETCH(QString, erro);
+    Avaliacao(1, QStringLiteral("BEATRIZ FONSECA"));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    const copia::Resultado feito = copia::FazBackup(*m_dados, arquivo, QStringLiteral("c0rreta senha ç"));
+    QVERIFY2(feito.Ok, qPrintable(feito.Erro));
+    QVERIFY(copia::ProtegidoComSenha(arquivo));
+
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(!bytes.contains("SQLite format 3"));
+    QVERIFY(!bytes.contains("BEATRIZ FONSECA"));
+    QVERIFY(!bytes.contains("TBresultados"));
+
+    // Later work: kept on a refusal, undone by the restore.
+    Avaliacao(2, QStringLiteral("CARLA"));
+    const copia::Resultado r = copia::RestauraBackup(*m_dados, arquivo, senha);
+    QVERIFY(m_dados->BancoOK());
+    if (!erro.isEmpty()) {
+        QVERIFY(!r.Ok);
+        QVERIFY2(r.Erro.startsWith(erro), qPrintable(r.Erro));
+        QCOMPARE(Avaliados(), (QStringList{"BEATRIZ FONSECA", "CARLA"}));
+    } else {
+        QVERIFY2(r.Ok, qPrintable(r.Erro));
+        QCOMPARE(Avaliados(), QStringList{"BEATRIZ FONSECA"});
+    }
+    // Nothing of the work is left beside the database; a restore keeps the
+    // database it replaced in Backups.
+    QStringList esperados{"vyrax.db", "Vyrax.zip"};
+    if (r.Ok)
+        esperados.prepend(QStringLiteral("Backups"));
+    QCOMPARE(QDir(m_pasta->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), esperados);
+}
+
+void TesteCopiaSeguranca::anArchiveWithoutPasswordStillRestores()
+{
+    // An archive as the program always wrote them: the database stored by name, no encryption.
+    Avaliacao(1, QStringLiteral("ANA"));
+    QFile banco(Banco());
+    QVERIFY(banco.open(QIODevice::ReadOnly));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("antigo.zip"));
+    QVERIFY(ZipCom(arquivo, {{"vyrax.db", banco.readAll()}}));
+    banco.close();
+    QVERIFY(!copia::ProtegidoComSenha(arquivo));
+    QVERIFY(m_dados->ExcluiAvaliacao(1));
+    // A password given for it is not needed and does no harm.
+    const copia::Resultado r = copia::RestauraBackup(*m_dados, arquivo, QStringLiteral("qualquer"));
+    QVERIFY2(r.Ok, qPrintable(r.Erro));
+    QCOMPARE(Avaliados(), QStringList{"ANA"});
+}
+
+void TesteCopiaSeguranca::aCommonArchiveToolOpensTheEncryptedArchiveWithThePassword()
+{
+    const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+    QVERIFY2(!bsdtar.isEmpty(), "bsdtar (libarchive-tools, scripts/install-deps.sh) is needed");
+    Avaliacao(1, QStringLiteral("ANA"));
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    QVERIFY(copia::FazBackup(*m_dados, arquivo, QStringLiteral("senha do pendrive")).Ok);
+    const auto extrai = [&](const QString &senha) {
+        QProcess p;
+        p.start(bsdtar, {"-x", "-O", "--passphrase", senha, "-f", arquivo, "vyrax.db"});
+        p.waitForFinished(30000);
+        return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    };
+    const QByteArray extraido = extrai(QStringLiteral("senha do pendrive"));
+    QVERIFY(extraido.startsWith("SQLite format 3"));
+    QCOMPARE(extraido.size(), m_dados->Consulta(QStringLiteral("PRAGMA page_count")).value(0).value(0).toInt()
+                                  * m_dados->Consulta(QStringLiteral("PRAGMA page_size")).value(0).value(0).toInt());
+    QVERIFY(!extrai(QStringLiteral("outra")).startsWith("SQLite format 3"));
+}
+
+void TesteCopiaSeguranca::theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensagem"); // empty: the archive is written
+    QTest::newRow("a password file") << "arquivo" << "";
+    QTest::newRow("the environment") << "ambiente" << "";
+    QTest::newRow("a password file that does not exist") << "ausente" << "não foi possível ler o arquivo de senha";
+    QTest::newRow("a password file that cannot be read") << "ilegivel" << "não foi possível ler o arquivo de senha";
+    QTest::newRow("an empty password file") << "vazio" << "está vazio";
+    QTest::newRow("a password file with only a line end") << "linha" << "está vazio";
+    QTest::newRow("an empty environment variable") << "ambiente vazio" << "VYRAX_SENHA_BACKUP está vazia";
+}
+
+void TesteCopiaSeguranca::theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensagem);
+    Avaliacao(1, QStringLiteral("ANA"));
+    m_dados.reset();
+    const QString senhaArquivo = m_pasta->filePath(QStringLiteral("senha.txt"));
+    const auto grava = [&](const QByteArray &conteudo) {
+        QFile f(senhaArquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("VYRAX_SENHA_BACKUP"));
+    QStringList extra{"--senha-arquivo", senhaArquivo};
+    if (caso == QLatin1String("arquivo")) {
+        grava("segredo da clinica\n");
+    } else if (caso == QLatin1String("ambiente")) {
+        ambiente.insert(QStringLiteral("VYRAX_SENHA_BACKUP"), QStringLiteral("segredo da clinica"));
+        extra.clear();
+    } else if (caso == QLatin1String("ilegivel")) {
+        QVERIFY(QDir().mkdir(senhaArquivo)); // unreadable as a file, also for root
+    } else if (caso == QLatin1String("vazio")) {
+        grava("");
+    } else if (caso == QLatin1String("linha")) {
+        grava("\r\n");
+    } else if (caso == QLatin1String("ambiente vazio")) {
+        ambiente.insert(QStringLiteral("VYRAX_SENHA_BACKUP"), QString());
+        extra.clear();
+    }
+    const auto executa = [&](const QStringList &argumentos, QProcessEnvironment env) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VYRAX_CLI), argumentos);
+        p.waitForFinished(30000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const QString arquivo = m_pasta->filePath(QStringLiteral("noite.zip"));
+    const auto [codigo, erros] = executa(QStringList{"backup", "--banco", Banco(), "--saida", arquivo} + extra, ambiente);
+    if (!mensagem.isEmpty()) {
+        QCOMPARE(codigo, 2);
+        QVERIFY2(erros.contains(mensagem) && erros.contains(QStringLiteral("nada foi feito")), qPrintable(erros));
+        QVERIFY(!QFile::exists(arquivo));
+        return;
+    }
+    QCOMPARE(codigo, 0);
+    QVERIFY(!erros.contains(QStringLiteral("aviso")));
+    QVERIFY(copia::ProtegidoComSenha(arquivo));
+
+    {
+        Tfdados dados(m_pasta->path());
+        QVERIFY(dados.ExcluiAvaliacao(1));
+    }
+    // Without the password the restore is refused and the data stay.
+    QProcessEnvironment sem = ambiente;
+    sem.remove(QStringLiteral("VYRAX_SENHA_BACKUP"));
+    const auto [recusa, motivo] = executa({"restore", "--banco", Banco(), "--entrada", arquivo}, sem);
+    QCOMPARE(recusa, 1);
+    QVERIFY2(motivo.contains(QStringLiteral("protegido com senha")), qPrintable(motivo));
+    QCOMPARE(executa(QStringList{"restore", "--banco", Banco(), "--entrada", arquivo} + extra, ambiente).first, 0);
     m_dados = std::make_unique<Tfdados>(m_pasta->path());
     QCOMPARE(Avaliados(), QStringList{"ANA"});
 }

@@ -1,6 +1,7 @@
 // The "Backup" window: choosing a path, saving, restoring and what the user
 // is told, with scripted dialogs.
 
+#include "CopiaSeguranca.h"
 #include "EsquemaBanco.h"
 #include "MensagensRoteiro.h"
 #include "Tfbackup.h"
@@ -8,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,9 +26,26 @@ private slots:
     void answeringNoToTheRestoreLeavesEverythingAndStartCanBePressedAgain();
     void restoringTellsTheOutcomeAndClosesWithFechar();
     void aMissingFileCannotBeStarted();
+    void theBackupIsProtectedWithAPasswordTypedTwiceUnlessUnchecked();
+    void aPasswordThatIsNotConfirmedWritesNoArchive_data();
+    void aPasswordThatIsNotConfirmedWritesNoArchive();
+    void anEncryptedArchiveAsksForItsPasswordAndAWrongOneChangesNothing();
 
 private:
     QPushButton *Botao(const char *nome) { return m_janela->findChild<QPushButton *>(QLatin1String(nome)); }
+    QCheckBox *ProtegeComSenha() { return m_janela->findChild<QCheckBox *>(QStringLiteral("cbSenha")); }
+    void Senhas(const QString &primeira, const QString &segunda)
+    {
+        m_mensagens.RespondeSenha(primeira);
+        m_mensagens.RespondeSenha(segunda);
+    }
+    int SenhasPedidas() const
+    {
+        int n = 0;
+        for (const auto &exibida : m_mensagens.Exibidas())
+            n += exibida.tipo == MensagensRoteiro::Tipo::Senha;
+        return n;
+    }
     void Escolhe(const QString &caminho)
     {
         m_mensagens.RespondeArquivo(caminho);
@@ -70,6 +89,7 @@ void TesteTfbackup::savingAsksForAZipAndResetsTheReminder()
     QVERIFY(m_mensagens.Exibidas().last().padrao.startsWith(m_janela->PastaBackups() + QStringLiteral("/Vyrax-")));
     QVERIFY(Botao("btIniciar")->isEnabled());
 
+    Senhas(QStringLiteral("abc"), QStringLiteral("abc"));
     Botao("btIniciar")->click();
     QCOMPARE(m_mensagens.TextosDasCaixas(), QStringList{"Backup efetuado com sucesso!"});
     QCOMPARE(m_mensagens.Exibidas().last().titulo, QStringLiteral("Atenção"));
@@ -110,11 +130,13 @@ void TesteTfbackup::restoringTellsTheOutcomeAndClosesWithFechar()
 {
     const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
     Escolhe(arquivo);
+    Senhas(QStringLiteral("abc"), QStringLiteral("abc"));
     Botao("btIniciar")->click();
     m_janela->findChild<QRadioButton *>(QStringLiteral("rbRestaurar"))->click();
     QVERIFY(m_janela->findChild<QLineEdit *>(QStringLiteral("cpCaminho"))->text().isEmpty());
     Escolhe(arquivo);
     m_mensagens.Responde(Botao::Yes);
+    m_mensagens.RespondeSenha(QStringLiteral("abc"));
     Botao("btIniciar")->click();
     // The message names the archive of the replaced database, which undoes the restore.
     const QString sucesso = m_mensagens.TextosDasCaixas().last();
@@ -144,6 +166,100 @@ void TesteTfbackup::aMissingFileCannotBeStarted()
     Escolhe(m_pasta->filePath(QStringLiteral("nao-existe.zip")));
     QCOMPARE(m_mensagens.TextosDasCaixas(), QStringList{"Arquivo não encontrado!"});
     QVERIFY(!Botao("btIniciar")->isEnabled());
+}
+
+void TesteTfbackup::theBackupIsProtectedWithAPasswordTypedTwiceUnlessUnchecked()
+{
+    QVERIFY(ProtegeComSenha()->isChecked());
+    QVERIFY(!ProtegeComSenha()->isHidden());
+    const QString cifrado = m_pasta->filePath(QStringLiteral("cifrado.zip"));
+    Escolhe(cifrado);
+    Senhas(QStringLiteral("segredo"), QStringLiteral("segredo"));
+    Botao("btIniciar")->click();
+    QCOMPARE(m_mensagens.TextosDasCaixas(), QStringList{"Backup efetuado com sucesso!"});
+    QCOMPARE(SenhasPedidas(), 2);
+    QVERIFY(copia::ProtegidoComSenha(cifrado));
+    QCOMPARE(m_mensagens.RespostasPendentes(), 0);
+
+    ProtegeComSenha()->setChecked(false);
+    const QString aberto = m_pasta->filePath(QStringLiteral("aberto.zip"));
+    Escolhe(aberto);
+    Botao("btIniciar")->click();
+    QCOMPARE(SenhasPedidas(), 2);
+    QVERIFY(QFile::exists(aberto));
+    QVERIFY(!copia::ProtegidoComSenha(aberto));
+    QCOMPARE(m_backupsFeitos, 2);
+
+    // A restore asks for a password only when the archive has one.
+    m_janela->findChild<QRadioButton *>(QStringLiteral("rbRestaurar"))->click();
+    QVERIFY(ProtegeComSenha()->isHidden());
+    m_janela->findChild<QRadioButton *>(QStringLiteral("rbSalvar"))->click();
+    QVERIFY(!ProtegeComSenha()->isHidden());
+    QVERIFY(!ProtegeComSenha()->isChecked()); // as the user left it
+}
+
+void TesteTfbackup::aPasswordThatIsNotConfirmedWritesNoArchive_data()
+{
+    QTest::addColumn<QList<QVariant>>("senhas"); // a null QVariant stands for Cancel
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("the two differ") << QList<QVariant>{"abc", "abd"}
+                                    << "As senhas digitadas não são iguais. O backup não foi feito.";
+    QTest::newRow("an empty password") << QList<QVariant>{""} << "Informe uma senha para proteger o backup.";
+    QTest::newRow("cancelled at the first") << QList<QVariant>{QVariant()} << "";
+    QTest::newRow("cancelled at the second") << QList<QVariant>{"abc", QVariant()} << "";
+}
+
+void TesteTfbackup::aPasswordThatIsNotConfirmedWritesNoArchive()
+{
+    QFETCH(QList<QVariant>, senhas);
+    QFETCH(QString, mensagem);
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    Escolhe(arquivo);
+    for (const QVariant &senha : senhas)
+        m_mensagens.RespondeSenha(senha.isNull() ? std::nullopt : std::optional<QString>(senha.toString()));
+    Botao("btIniciar")->click();
+    QCOMPARE(m_mensagens.TextosDasCaixas(), mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
+    QCOMPARE(m_mensagens.RespostasPendentes(), 0);
+    QVERIFY(!QFile::exists(arquivo));
+    QCOMPARE(m_backupsFeitos, 0);
+    QVERIFY(m_dados->BancoOK());
+    QVERIFY(Botao("btIniciar")->isEnabled());
+    QVERIFY(Botao("btCancelar")->isEnabled());
+}
+
+void TesteTfbackup::anEncryptedArchiveAsksForItsPasswordAndAWrongOneChangesNothing()
+{
+    const QString arquivo = m_pasta->filePath(QStringLiteral("Vyrax.zip"));
+    QVERIFY(copia::FazBackup(*m_dados, arquivo, QStringLiteral("certa")).Ok);
+    QVERIFY(m_dados->Executa(QStringLiteral("INSERT INTO \"TBgrupos\" (\"Grupo\", \"Nome\") VALUES (7, 'DEPOIS')")));
+    const auto grupos = [this] { return m_dados->NumeroRegistros(QStringLiteral("TBgrupos")); };
+    QCOMPARE(grupos(), 2);
+    m_janela->findChild<QRadioButton *>(QStringLiteral("rbRestaurar"))->click();
+    Escolhe(arquivo);
+
+    // Cancelled: nothing asked further, nothing changed.
+    m_mensagens.Responde(Botao::Yes);
+    m_mensagens.RespondeSenha(std::nullopt);
+    Botao("btIniciar")->click();
+    QCOMPARE(m_mensagens.TextosDasCaixas().size(), 1);
+    QCOMPARE(grupos(), 2);
+    QVERIFY(Botao("btIniciar")->isEnabled());
+
+    m_mensagens.Responde(Botao::Yes);
+    m_mensagens.RespondeSenha(QStringLiteral("errada"));
+    Botao("btIniciar")->click();
+    QCOMPARE(m_mensagens.TextosDasCaixas().last(),
+             QStringLiteral("Erro ao restaurar backup. Tente novamente!!\ra senha informada não é a senha deste arquivo"));
+    QCOMPARE(grupos(), 2);
+    QVERIFY(m_dados->BancoOK());
+    QVERIFY(Botao("btIniciar")->isEnabled());
+
+    m_mensagens.Responde(Botao::Yes);
+    m_mensagens.RespondeSenha(QStringLiteral("certa"));
+    Botao("btIniciar")->click();
+    QVERIFY(m_mensagens.TextosDasCaixas().last().startsWith(QStringLiteral("Backup restaurado com sucesso!")));
+    QCOMPARE(grupos(), 1);
+    QCOMPARE(SenhasPedidas(), 3);
 }
 
 QTEST_MAIN(TesteTfbackup)

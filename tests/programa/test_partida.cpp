@@ -5,8 +5,22 @@
 #include "ProgramaVyrax.h"
 #include "Tfdados.h"
 
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int Modo(const QString &arquivo)
+{
+    struct stat estado {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &estado) == 0 ? int(estado.st_mode & 07777) : -1;
+}
+
+} // namespace
 
 class TestePartida : public QObject {
     Q_OBJECT
@@ -58,6 +72,67 @@ private slots:
         QVERIFY(vyrax.Principal()->ModuloDados()->BancoOK());
         QVERIFY(vyrax.Principal()->TimerSensor()->isActive());
         QCOMPARE(vyrax.Principal()->windowTitle(), QStringLiteral("Vyrax - PRO [Versão: " VERSAO_PROJETO "]"));
+    }
+
+    void aDatabaseOpenToOtherAccountsIsTightenedAndTheStatusBarSaysSo()
+    {
+        const QString banco = QDir(qEnvironmentVariable("VYRAX_DADOS")).filePath(Tfdados::NomeArquivo);
+        QString erro;
+        QVERIFY2(esquema::CriaBanco(banco, &erro), qPrintable(erro));
+        QVERIFY(QFile(banco).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+        // A journal left by a session that ended abruptly, as open as the database was.
+        QFile journal(banco + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        QVERIFY(journal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        MensagensRoteiro mensagens;
+        ProgramaVyrax vyrax(mensagens);
+
+        QVERIFY(vyrax.Inicia());
+
+        QCOMPARE(Modo(banco), 0600);
+        QCOMPARE(Modo(journal.fileName()), 0600);
+        QVERIFY(mensagens.Exibidas().isEmpty());
+        QCOMPARE(vyrax.Principal()->statusBar()->currentMessage(),
+                 QStringLiteral("O Banco de Dados podia ser lido por outras contas deste computador; agora só esta "
+                                "conta o lê."));
+    }
+
+    void aPrivateDatabaseStartsWithoutAWord()
+    {
+        const QString banco = QDir(qEnvironmentVariable("VYRAX_DADOS")).filePath(Tfdados::NomeArquivo);
+        QString erro;
+        QVERIFY2(esquema::CriaBanco(banco, &erro), qPrintable(erro));
+        MensagensRoteiro mensagens;
+        ProgramaVyrax vyrax(mensagens);
+        QVERIFY(vyrax.Inicia());
+        QVERIFY(mensagens.Exibidas().isEmpty());
+        QVERIFY(vyrax.Principal()->statusBar()->currentMessage().isEmpty());
+    }
+
+    void aDatabaseOfAnotherAccountIsLeftAndTheWarningSaysWhichAndWhy()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving the database to another account needs root");
+        const QString banco = QDir(qEnvironmentVariable("VYRAX_DADOS")).filePath(Tfdados::NomeArquivo);
+        QString erro;
+        QVERIFY2(esquema::CriaBanco(banco, &erro), qPrintable(erro));
+        QVERIFY(::chmod(QFile::encodeName(banco).constData(), 0644) == 0);
+        QVERIFY(::chown(QFile::encodeName(banco).constData(), 65534, 65534) == 0);
+        MensagensRoteiro mensagens;
+        ProgramaVyrax vyrax(mensagens);
+
+        QVERIFY(vyrax.Inicia());
+
+        QCOMPARE(mensagens.Exibidas().size(), 1);
+        const auto &caixa = mensagens.Exibidas().first();
+        QCOMPARE(caixa.titulo, QStringLiteral("Atenção"));
+        QCOMPARE(caixa.icone, Icone::Exclamacao);
+        QVERIFY2(caixa.texto.contains(banco) && caixa.texto.contains(QStringLiteral("outra conta"))
+                     && caixa.texto.contains(QStringLiteral("medidas de saúde")),
+                 qPrintable(caixa.texto));
+        QCOMPARE(Modo(banco), 0644);
     }
 
 private:

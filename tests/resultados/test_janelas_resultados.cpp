@@ -97,6 +97,33 @@ private slots:
                  QStringLiteral("Não é possível realizar esta operação em um arquivo vazio."));
     }
 
+    void pseudonimizar_reaches_the_export_and_a_secret_open_to_others_writes_nothing()
+    {
+        BancoTeste banco;
+        QVERIFY(GravaAvaliacaoFixa(*banco.dados));
+        // A secret another account could read: the export must refuse it.
+        QFile segredo(banco.pasta.filePath(QStringLiteral("pseudonimos.chave")));
+        QVERIFY(segredo.open(QIODevice::WriteOnly));
+        segredo.write("vyrax-segredo-pseudonimos 1\n" + QByteArray(64, 'a') + "\n");
+        segredo.close();
+        QVERIFY(segredo.setPermissions(segredo.permissions() | QFileDevice::ReadOther));
+        MensagensRoteiro mensagens;
+        Tfconsulta consulta(*banco.dados, mensagens, Tfconsulta::Visao::Avaliacoes);
+        consulta.show();
+        auto *pseudonimizar = consulta.findChild<QCheckBox *>(QStringLiteral("cbPseudonimizar"));
+        QVERIFY(pseudonimizar);
+        QVERIFY(!pseudonimizar->isChecked());
+        QCOMPARE(pseudonimizar->text(), QStringLiteral("Pseudonimizar"));
+        pseudonimizar->setChecked(true);
+        const QString arquivo = banco.pasta.filePath(QStringLiteral("pesquisa.csv"));
+        mensagens.RespondeArquivo(arquivo);
+        consulta.btExpExcelClick();
+        QCOMPARE(mensagens.TextosDasCaixas().size(), 1);
+        QVERIFY2(mensagens.TextosDasCaixas().first().contains(QStringLiteral("pode ser lido por outras contas")),
+                 qPrintable(mensagens.TextosDasCaixas().first()));
+        QVERIFY(!QFile::exists(arquivo));
+    }
+
     void sorting_the_contraction_grid_tells_the_order_and_keeps_it_for_the_bar_chart_title()
     {
         BancoTeste banco;

@@ -1,6 +1,11 @@
+#include "MensagensQt.h"
 #include "MensagensRoteiro.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 class TesteMensagens : public QObject {
     Q_OBJECT
@@ -48,7 +53,38 @@ private slots:
         QCOMPARE(roteiro.TextosDasCaixas(), QStringList({"Texto", "Sem roteiro"}));
         QCOMPARE(roteiro.RespostasPendentes(), 0);
     }
+
+    void thePasswordBoxHidesWhatIsTypedAndCancelGivesNothing()
+    {
+        MensagensQt desktop;
+        QLineEdit::EchoMode eco = QLineEdit::Normal;
+        QTimer::singleShot(0, [&eco] {
+            auto *caixa = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(caixa);
+            eco = caixa->textEchoMode();
+            caixa->setTextValue(QStringLiteral("segredo"));
+            caixa->accept();
+        });
+        QCOMPARE(desktop.Senha(nullptr, QStringLiteral("Proteger com senha"), QStringLiteral("Senha do backup:")),
+                 std::optional<QString>(QStringLiteral("segredo")));
+        QCOMPARE(eco, QLineEdit::Password);
+        QTimer::singleShot(0, [] {
+            auto *caixa = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(caixa);
+            caixa->setTextValue(QStringLiteral("digitada"));
+            caixa->reject();
+        });
+        QCOMPARE(desktop.Senha(nullptr, QStringLiteral("Proteger com senha"), QStringLiteral("Senha do backup:")),
+                 std::nullopt);
+
+        MensagensRoteiro roteiro;
+        roteiro.RespondeSenha(QStringLiteral("abc"));
+        QCOMPARE(roteiro.Senha(nullptr, "Senha", "Senha:"), std::optional<QString>(QStringLiteral("abc")));
+        QCOMPARE(roteiro.Senha(nullptr, "Senha", "Senha:"), std::nullopt);
+        QCOMPARE(roteiro.Exibidas().size(), 2);
+        QCOMPARE(roteiro.Exibidas().first().tipo, MensagensRoteiro::Tipo::Senha);
+    }
 };
 
-QTEST_GUILESS_MAIN(TesteMensagens)
+QTEST_MAIN(TesteMensagens)
 #include "test_mensagens.moc"
