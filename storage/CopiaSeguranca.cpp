@@ -350,9 +350,11 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QStrin
     // first, and without that archive nothing is replaced.
     const QString pastaBackups = PastaBackups(dados.Pasta());
     const QString antes = QDir(pastaBackups).filePath(NomeAntesDaRestauracao(QDateTime::currentDateTime()));
-    if (!QDir().mkpath(pastaBackups))
+    if (!privado::CriaPasta(pastaBackups))
         return Falha(QStringLiteral("não foi possível criar a pasta %1; nada foi restaurado").arg(pastaBackups));
-    if (const Resultado guardado = FazBackup(dados, antes); !guardado.Ok)
+    // The undo archive keeps the protection of the archive being restored.
+    if (const Resultado guardado = FazBackup(dados, antes, ProtegidoComSenha(arquivoZip) ? senha : QString());
+        !guardado.Ok)
         return Falha(QStringLiteral("o Banco de Dados atual não pôde ser guardado em %1 antes da restauração, e "
                                     "nada foi restaurado: %2")
                          .arg(antes, guardado.Erro));
