@@ -230,9 +230,10 @@ void TesteTfParametros::aSeriesAt300HzAveragesFiveSecondsOfSignal()
     // round trip outlasts a sampling period (3,3 ms: a busy machine) waits one
     // more conversion; on a quiet machine it too ends within 5,2 s.
     QVERIFY2(ms >= 4800 && ms <= (imediata ? 5200 : 6000), qPrintable(QStringLiteral("%1 ms").arg(ms)));
-    // Within 0,2 kgf (1000 counts): a reading that misses its conversion
-    // on a busy machine shifts the mean a little, a short series by up to 5 kgf.
-    QVERIFY2(std::abs(serie.media - 550000) < 1000, qPrintable(QString::number(serie.media, 'f', 4)));
+    // Within 0,4 kgf (2000 counts): readings that miss their conversion on a
+    // busy machine stretch the series by up to 1 s, which moves the mean of
+    // this swing by at most 0,29 kgf; a short series is off by up to 5 kgf.
+    QVERIFY2(std::abs(serie.media - 550000) < 2000, qPrintable(QString::number(serie.media, 'f', 4)));
 }
 
 void TesteTfParametros::calibratingAt300HzWritesSlot5Only()

@@ -32,10 +32,16 @@ Execucao Executa(const QString &programa, const QStringList &argumentos, const Q
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// Where the programs' outputs may be kept; nothing here is shown.
+// Where the programs' outputs may be kept; nothing here is shown. A session
+// without a runtime folder (a build machine's) would make Qt warn on
+// standard error, which these commands keep for their own messages.
 QProcessEnvironment SemTela()
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    if (!ambiente.contains(QStringLiteral("XDG_RUNTIME_DIR"))) {
+        static QTemporaryDir execucao;
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), execucao.path());
+    }
     ambiente.remove(QStringLiteral("DISPLAY"));
     ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
     ambiente.remove(QStringLiteral("QT_QPA_PLATFORM"));
