@@ -136,4 +136,14 @@ bandas::Relatorio RelatorioAnalise(std::shared_ptr<const Entrada> entrada, std::
     return r;
 }
 
+bandas::Relatorio RelatorioAnalise(Tfdados &dados, int avaliacao)
+{
+    auto entrada = std::make_shared<Entrada>();
+    QString erro;
+    if (!CarregaEntrada(dados, avaliacao, *entrada, &erro))
+        entrada->Problema = erro;
+    auto analisada = std::make_shared<const Analise>(Analisa(*entrada, {}));
+    return RelatorioAnalise(std::move(entrada), std::move(analisada));
+}
+
 } // namespace analise

@@ -15,4 +15,8 @@ namespace analise {
 // its own copy of what it draws.
 bandas::Relatorio RelatorioAnalise(std::shared_ptr<const Entrada> entrada, std::shared_ptr<const Analise> analise);
 
+// The page of a stored evaluation, analysed by the default method; one that
+// cannot be read or analysed prints why on the page.
+bandas::Relatorio RelatorioAnalise(Tfdados &dados, int avaliacao);
+
 } // namespace analise

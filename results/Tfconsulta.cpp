@@ -528,13 +528,9 @@ void Tfconsulta::btImprimirClick()
         return;
     }
     const bandas::Documento documento = DocumentoRelatorio(conteudo);
-    // The analysis page on request; an evaluation that cannot be analysed prints why.
-    auto entrada = std::make_shared<analise::Entrada>();
-    if (!analise::CarregaEntrada(m_dados, numero, *entrada, &erro))
-        entrada->Problema = erro;
-    auto analisada = std::make_shared<const analise::Analise>(analise::Analisa(*entrada, {}));
+    // The analysis page, added on request.
     Tfrelatorio previa(documento, m_mensagens, PastaExportados(), numero, this,
-                       analise::RelatorioAnalise(std::move(entrada), std::move(analisada)));
+                       analise::RelatorioAnalise(m_dados, numero));
     previa.exec();
     grade->show();
 }

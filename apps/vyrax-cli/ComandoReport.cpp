@@ -1,10 +1,12 @@
 // vyrax-cli report: writes the printed report of a stored evaluation as a
-// PDF file, the same pages the browser's preview shows, for batch work.
+// PDF file, the same pages the browser's preview shows, for batch work;
+// --analise adds the analysis page as the preview's check box does.
 
 #include "Comandos.h"
 
-#include "PaginasRelatorio.h"
 #include "AjustesVyrax.h"
+#include "PaginasRelatorio.h"
+#include "RelatorioAnalise.h"
 #include "Tfdados.h"
 
 #include <QFileInfo>
@@ -24,7 +26,7 @@ int Uso()
 int ComandoReport(const QStringList &argumentos)
 {
     QMap<QString, QString> opcoes;
-    if (!LeOpcoes(argumentos, {"--banco", "--avaliacao", "--saida"}, opcoes))
+    if (!LeOpcoes(argumentos, {"--banco", "--avaliacao", "--saida"}, opcoes, {}, {"--analise"}))
         return Uso();
     bool numero = false;
     const int avaliacao = opcoes["--avaliacao"].toInt(&numero);
@@ -42,9 +44,17 @@ int ComandoReport(const QStringList &argumentos)
         return 2;
     }
     AjustesVyrax ajustes;
+    resultados::ConteudoRelatorio conteudo;
     QString erro;
-    if (!resultados::GravaRelatorioPdf(dados, avaliacao, resultados::ConfiguracaoDoRelatorio(ajustes, avaliacao),
-                                       opcoes["--saida"], &erro)) {
+    if (!resultados::MontaRelatorio(dados, avaliacao, resultados::ConfiguracaoDoRelatorio(ajustes, avaliacao), conteudo,
+                                    &erro)) {
+        erros << "vyrax-cli report: " << erro << '\n';
+        return 1;
+    }
+    bandas::Documento documento = resultados::DocumentoRelatorio(conteudo);
+    if (opcoes.contains("--analise"))
+        documento.Relatorios.push_back(analise::RelatorioAnalise(dados, avaliacao));
+    if (!bandas::GravaPdf(documento, opcoes["--saida"], &erro)) {
         erros << "vyrax-cli report: " << erro << '\n';
         return 1;
     }

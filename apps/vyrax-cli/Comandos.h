@@ -60,7 +60,7 @@ inline constexpr const char *UsoProgresso = "vyrax-cli progresso --banco ARQ --a
                                             "[--decimal virgula|ponto] --saida ARQ.csv";
 
 // The report's synopsis.
-inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliacao N --saida ARQ.pdf";
+inline constexpr const char *UsoReport = "vyrax-cli report --banco ARQ --avaliacao N --saida ARQ.pdf [--analise]";
 
 // After the 5 characters of "uso: ".
 inline constexpr const char *UsoReplay =

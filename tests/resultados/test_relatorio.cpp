@@ -274,6 +274,35 @@ private slots:
         QVERIFY2(ultima.contains(linhaDeficit), qPrintable(ultima));
     }
 
+    void the_command_line_adds_the_analysis_page_only_on_request()
+    {
+        BancoTeste banco;
+        QVERIFY(GravaAvaliacaoFixa(*banco.dados));
+        const auto Paginas = [&](const QString &nome, const QStringList &extra) {
+            const QString pdf = config.filePath(nome);
+            QProcess p;
+            p.start(QStringLiteral(VYRAX_CLI),
+                    QStringList{"report", "--banco", banco.Arquivo(), "--avaliacao", "12", "--saida", pdf} + extra);
+            if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                return QStringList{QString::fromUtf8(p.readAllStandardError())};
+            return TextoPdf(pdf);
+        };
+        const QStringList sem = Paginas(QStringLiteral("sem.pdf"), {});
+        const QStringList com = Paginas(QStringLiteral("com.pdf"), {"--analise"});
+        QVERIFY2(com.size() == sem.size() + 1, qPrintable(com.join(u'\f')));
+        QVERIFY(!sem.join(u'\f').contains(QStringLiteral("Análise força–tempo")));
+        QVERIFY(com.last().contains(QStringLiteral("Análise força–tempo")));
+        QVERIFY(com.last().contains(QStringLiteral("Pág.: %1 de %1").arg(com.size())));
+        // The pages before it are the report as it was, numbered out of the
+        // new total (and printed a moment later).
+        static const QRegularExpression hora(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        for (int i = 0; i < sem.size(); ++i)
+            QCOMPARE(QString(com[i])
+                         .replace(QStringLiteral(" de %1").arg(com.size()), QStringLiteral(" de %1").arg(sem.size()))
+                         .replace(hora, QStringLiteral("hora")),
+                     QString(sem[i]).replace(hora, QStringLiteral("hora")));
+    }
+
     void the_command_line_refuses_bad_arguments_and_unknown_evaluations_data()
     {
         QTest::addColumn<QStringList>("argumentos");
