@@ -583,7 +583,7 @@ void TesteAvaliacaoPrincipal::aSaveThatMeetsALockIsStoredWholeWhenTriedAgainAfte
     QElapsedTimer espera;
     qint64 esperou = -1;
     m_mensagens->AntesDeResponder = [&](const QString &texto, Botoes botoes) {
-        if (texto == QLatin1String("Salvar esta Avaliação?")) {
+        if (texto == QStringLiteral("Salvar esta Avaliação?")) {
             for (const QString &comando : trava.split(QStringLiteral("; ")))
                 QVERIFY2(consulta.exec(comando), qPrintable(consulta.lastError().text()));
             consulta.next();
@@ -632,7 +632,7 @@ void TesteAvaliacaoPrincipal::aSaveThatFillsTheDiskIsLeftForLaterAndTheNextStart
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &antes), 0);
     const auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
     m_mensagens->AntesDeResponder = [&](const QString &texto, Botoes botoes) {
-        if (texto == QLatin1String("Salvar esta Avaliação?")) {
+        if (texto == QStringLiteral("Salvar esta Avaliação?")) {
             // Room for the header and a few hundred samples, not for all of them.
             const rlimit cheio{rlim_t(QFileInfo(m_dados->ArquivoBanco()).size() + 32 * 1024), antes.rlim_max};
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &cheio), 0);

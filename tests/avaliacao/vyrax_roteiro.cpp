@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
         Diz(QStringLiteral("caixa ") + texto.section(QLatin1Char('\r'), 0, 0));
         if (texto.startsWith(QStringLiteral("Foi encontrada uma avaliação que não foi salva"))) {
             mensagens.Responde(Botao::Yes);
-        } else if (texto == QLatin1String("Salvar esta Avaliação?")) {
+        } else if (texto == QStringLiteral("Salvar esta Avaliação?")) {
             registros.Acompanha(avaliacao->Motor().motor);
             Diz(QStringLiteral("fase pergunta"));
             Espera(LeituraPerguntaMs);

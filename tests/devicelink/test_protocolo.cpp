@@ -224,7 +224,8 @@ QByteArray QuadroAmostra(const char *payload)
 // within a grace (the time the longest frame takes on the line); a frame
 // still trickling then is cut, and the bytes it had yet to send never pass
 // for the start of another: the intact frame after it is read whole, even
-// when the cut bytes hold the start byte 0A.
+// when the cut bytes hold the start byte 0A, and a lone start byte cut
+// there does not take the next frame for the rest of its header.
 struct CasoGraca {
     const char *nome;
     std::vector<std::pair<int, QByteArray>> chegadas; // ms after the read began, bytes
@@ -255,6 +256,7 @@ TEST_F(Recepcao, AFrameBegunBeforeTheDeadlineMayFinishWithinTheGrace)
          junta({{prazo - 10, cortado.left(5)}}, pingando(cortado, 5, prazo - 2, graca / 2 + 2)), false},
         {"a header trickling past the grace",
          junta({{prazo - 5, cortado.left(1)}}, pingando(cortado, 1, prazo + graca - 3, graca / 2 + 3)), false},
+        {"a lone start byte before silence", {{prazo - 5, Bytes("0A")}}, false},
     };
     for (const CasoGraca &caso : casos) {
         // A busy machine may wake the writer too late for a frame to make
