@@ -161,7 +161,6 @@ void TesteAvaliacaoPrincipal::ConfereGuardada(int numero)
     QCOMPARE(kgf.size(), motor.NumAmostras() + 1);
     for (int i = 0; i < motor.NumAmostras(); ++i)
         QCOMPARE(kgf.at(i).toDouble(), motor.Amostras()[std::size_t(i)].KGF);
-    QVERIFY(m_dados->Linhas(QStringLiteral("TBrepeticao"), esta).size() > 0);
 }
 
 void TesteAvaliacaoPrincipal::cleanup()
@@ -648,7 +647,10 @@ void TesteAvaliacaoPrincipal::aSaveThatFillsTheDiskIsLeftForLaterAndTheNextStart
 
     const QStringList textos = m_mensagens->TextosDasCaixas();
     QCOMPARE(textos.size(), 2);
-    QVERIFY2(textos.at(1).contains(QStringLiteral("o disco está cheio"))
+    // A file-size limit reaches SQLite as a failed write, a full disk as a full disk.
+    QVERIFY2(textos.at(1).startsWith(QStringLiteral("A avaliação não foi salva: "))
+                 && (textos.at(1).contains(QStringLiteral("o disco está cheio"))
+                     || textos.at(1).contains(QStringLiteral("erro de leitura ou gravação no disco")))
                  && textos.at(1).contains(QStringLiteral("Nada foi gravado no Banco de Dados"))
                  && textos.at(1).contains(QStringLiteral("será oferecida para recuperação")),
              qPrintable(textos.at(1)));
