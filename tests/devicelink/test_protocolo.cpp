@@ -259,8 +259,8 @@ TEST_F(Recepcao, AFrameBegunBeforeTheDeadlineMayFinishWithinTheGrace)
         {"a lone start byte before silence", {{prazo - 5, Bytes("0A")}}, false},
     };
     for (const CasoGraca &caso : casos) {
-        // A busy machine may wake the writer too late for a frame to make
-        // its grace: such a round says nothing and is run again.
+        // A busy machine may wake the writer or the reader too late: a round
+        // that failed off its timing says nothing and is run again.
         for (int rodada = 0; rodada < 5; ++rodada) {
             LimpaBuffers(porta);
             const auto inicio = steady_clock::now();
@@ -282,11 +282,15 @@ TEST_F(Recepcao, AFrameBegunBeforeTheDeadlineMayFinishWithinTheGrace)
             int erroSeguinte = 99;
             const bool seguinteAceito = RecebeQuadro(porta, seguinte, FuncaoLer, 500, &erroSeguinte);
             alimentador.join();
-            const bool atrasado = caso.aceito && escritas.back() > prazo + graca - 2;
-            if (atrasado && rodada < 4)
+            const bool certo = aceito == caso.aceito && (!caso.aceito || ValorAmostra(quadro.data()) == 0x0A0A0Au)
+                               && seguinteAceito && ValorAmostra(seguinte.data()) == 2u && porta->WaitingData() == 0;
+            bool pontual = passados <= prazo + graca + 5;
+            for (std::size_t i = 0; i < escritas.size(); ++i)
+                pontual = pontual && escritas[i] <= caso.chegadas[i].first + 3;
+            if (!certo && !pontual && rodada < 4)
                 continue;
-            if (atrasado)
-                GTEST_SKIP() << caso.nome << ": the machine never wrote the frame in time";
+            if (!certo && !pontual)
+                GTEST_SKIP() << caso.nome << ": the machine was never on time";
             EXPECT_EQ(aceito, caso.aceito) << caso.nome << ", error " << erro;
             if (caso.aceito) {
                 EXPECT_EQ(ValorAmostra(quadro.data()), 0x0A0A0Au) << caso.nome;
