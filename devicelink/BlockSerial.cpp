@@ -250,6 +250,7 @@ void TBlockSerial::SetSizeRecvBuffer(int bytes)
 void TBlockSerial::Purge()
 {
     m_ultimoErro = 0;
+    m_restoCortado = 0; // what a cut frame had still to send is gone with the rest
     if (!Aberta())
         return;
     if (m_transporte == Transporte::Terminal && ::tcflush(m_fd, TCIOFLUSH) != 0)

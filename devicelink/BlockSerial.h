@@ -74,7 +74,9 @@ public:
     // a byte), rounded up.
     int MsPara(int bytes) const { return (bytes * 10 * 1000 + m_baud - 1) / m_baud; }
     // Bytes of a frame cut at its deadline that are still to come: the next
-    // frame read drops them, so the stream is never read from the middle of a frame.
+    // frame read drops them, so the stream is never read from the middle of a
+    // frame. Negative: the frame was cut inside its header, and this many
+    // header bytes (the length byte last) are still to come.
     int RestoCortado() const { return m_restoCortado; }
     void DefineRestoCortado(int bytes) { m_restoCortado = bytes; }
 

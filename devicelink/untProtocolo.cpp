@@ -262,11 +262,31 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
         byte = linha.RecvByte(int(std::max<long long>(falta, 0)));
         return linha.LastError() == 0;
     };
-    // The rest of a frame the last read cut goes first.
-    for (std::uint8_t byte = 0; linha.RestoCortado() > 0 && recebe(byte);)
-        linha.DefineRestoCortado(linha.RestoCortado() - 1);
+    // The rest of a frame the last read cut goes first. One cut inside its
+    // header (a negative rest: header bytes still to come, the length byte
+    // last) tells its length once the header is complete; a header whose
+    // address bytes do not follow was noise, and a start byte met there
+    // begins the next frame.
+    bool inicioLido = false;
+    int resto = linha.RestoCortado();
     linha.DefineRestoCortado(0);
-    for (std::uint8_t byte = 0;;) {
+    while (resto != 0) {
+        std::uint8_t byte = 0;
+        if (!recebe(byte))
+            return Falha(ErroProtocolo, ErroTimeout);
+        if (resto > 0) {
+            --resto;
+            continue;
+        }
+        const int posicao = PosTamanho + 1 + resto;
+        if ((posicao == 1 && byte != Endereco1) || (posicao == 2 && byte != Endereco2)) {
+            inicioLido = byte == InicioQuadro;
+            break;
+        }
+        if (++resto == 0)
+            resto = int(byte) + TamanhoMoldura - PosDados;
+    }
+    for (std::uint8_t byte = 0; !inicioLido;) {
         if (!recebe(byte))
             return Falha(ErroProtocolo, ErroTimeout);
         if (byte == InicioQuadro)
@@ -277,8 +297,10 @@ bool RecebeQuadro(const TPorta &porta, TQuadro &quadro, std::uint8_t funcaoEsper
     prazo += std::chrono::milliseconds(linha.MsPara(int(quadro.size())));
     quadro[0] = InicioQuadro;
     for (int i = 1; i <= PosTamanho; ++i)
-        if (!recebe(quadro[i]))
+        if (!recebe(quadro[i])) {
+            linha.DefineRestoCortado(i - PosTamanho - 1);
             return Falha(ErroProtocolo, ErroTimeout);
+        }
 
     // Payload, checksum and end. Once a byte fails to come in time the rest
     // would not come either: the missing positions stay 0 and the checksum

@@ -5,8 +5,9 @@
 #include "DisplayAvaliacao.h"
 #include "EnlaceSimulado.h"
 #include "EsquemaBanco.h"
-#include "MensagensRoteiro.h"
+#include "MensagensReacao.h"
 #include "ProgramaSimulador.h"
+#include "RoboAvaliacao.h"
 #include "AjustesVyrax.h"
 #include "RecuperacaoAvaliacao.h"
 #include "SupervisaoPrincipal.h"
@@ -22,54 +23,20 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/resource.h>
+#include <csignal>
 
 namespace {
 
 using Ajustes = QList<QPair<QString, QString>>;
-
-// Answers every window that opens: the new-evaluation window with a
-// person and a weight, "Início..." with "&Iniciar", rest and change-of-side
-// windows with "C&ontinuar".
-class Robo : public QObject {
-public:
-    Robo()
-    {
-        connect(&m_relogio, &QTimer::timeout, this, &Robo::Olha);
-        m_relogio.start(10);
-    }
-    int Intervalos = 0;
-    int Trocas = 0;
-    bool CancelaNovaAvaliacao = false;
-
-private:
-    void Olha()
-    {
-        QWidget *janela = QApplication::activeModalWidget();
-        if (!janela || !janela->isVisible())
-            return;
-        const QString nome = janela->objectName();
-        if (nome == QLatin1String("Tfnovaavaliacao")) {
-            if (CancelaNovaAvaliacao)
-                return static_cast<QDialog *>(janela)->reject();
-            auto *nomes = janela->findChild<QComboBox *>(QStringLiteral("cpNome"));
-            const int indice = nomes->findText(QStringLiteral("ANA"));
-            nomes->setCurrentIndex(indice);
-            emit nomes->activated(indice);
-            janela->findChild<QLineEdit *>(QStringLiteral("cpPeso"))->setText(QStringLiteral("70"));
-            janela->findChild<QLineEdit *>(QStringLiteral("cpAvaliador"))->setText(QStringLiteral("JOSE"));
-            janela->findChild<QPushButton *>(QStringLiteral("b1"))->click();
-        } else if (nome == QLatin1String("Tfinicio")) {
-            janela->findChild<QPushButton *>(QStringLiteral("btIniciar"))->click();
-        } else if (nome == QLatin1String("Tftempointervalo")) {
-            const bool troca = janela->findChild<QWidget *>(QStringLiteral("TempoDeTroca"))->isVisible();
-            ++(troca ? Trocas : Intervalos);
-            janela->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
-        }
-    }
-    QTimer m_relogio;
-};
 
 } // namespace
 
@@ -90,6 +57,9 @@ private slots:
     void withoutAnIdentifiedInterfaceTheStartIsRefused();
     void settingsThatDescribeNoTestAskForTheParameters();
     void anUnusableDatabaseAtTheEndKeepsTheEvaluationForTheRecovery();
+    void aSaveThatMeetsALockIsStoredWholeWhenTriedAgainAfterTheUnlock_data();
+    void aSaveThatMeetsALockIsStoredWholeWhenTriedAgainAfterTheUnlock();
+    void aSaveThatFillsTheDiskIsLeftForLaterAndTheNextStartRecoversIt();
     void cancellingTheNewEvaluationWindowGivesTheCommandsBack();
 
 private:
@@ -98,17 +68,22 @@ private:
     void Prepara(const QStringList &opcoesSimulador, const Ajustes &ajustes, bool comSimulador = true);
     void EsperaInterface() { QTRY_COMPARE_WITH_TIMEOUT(m_principal->EstadoLedSensor(1), 2, 8000); }
     bool Termina(int ms);
+    // One-side test of one contraction, started and ended with Shift+Esc
+    // after `ms` of samples; the message boxes are answered by then.
+    void AvaliaAte(int ms);
+    // The evaluation stored as `numero` holds the engine's records.
+    void ConfereGuardada(int numero);
     QAction *Acao(const char *nome) const { return m_principal->findChild<QAction *>(QLatin1String(nome)); }
     qint64 Linhas(const QString &tabela) const { return m_dados->NumeroRegistros(tabela); }
 
     std::unique_ptr<QTemporaryDir> m_pasta;
     std::unique_ptr<ProgramaSimulador> m_simulador;
-    std::unique_ptr<MensagensRoteiro> m_mensagens;
+    std::unique_ptr<MensagensReacao> m_mensagens;
     std::unique_ptr<TfPrincipal> m_principal;
     std::unique_ptr<SupervisaoPrincipal> m_supervisao;
     Tfdados *m_dados = nullptr;
     AvaliacaoPrincipal *m_avaliacao = nullptr;
-    std::unique_ptr<Robo> m_robo;
+    std::unique_ptr<RoboAvaliacao> m_robo;
 };
 
 void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const Ajustes &ajustes, bool comSimulador)
@@ -134,7 +109,7 @@ void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const 
             QStringList{QStringLiteral("--log"), m_pasta->filePath(QStringLiteral("fio.log"))} + opcoesSimulador);
         QVERIFY(m_simulador->Pronto());
     }
-    m_mensagens = std::make_unique<MensagensRoteiro>();
+    m_mensagens = std::make_unique<MensagensReacao>();
     m_principal = std::make_unique<TfPrincipal>(*m_mensagens);
     m_supervisao = std::make_unique<SupervisaoPrincipal>(*m_principal, *m_mensagens, [portas] {
         return enlace::PortasRegistradas(portas).join(QLatin1Char(','));
@@ -157,13 +132,35 @@ void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const 
     m_avaliacao->DefineDemonstracaoTempoReal(false);
     m_principal->resize(1280, 800);
     m_principal->show();
-    m_robo = std::make_unique<Robo>();
+    m_robo = std::make_unique<RoboAvaliacao>();
 }
 
 bool TesteAvaliacaoPrincipal::Termina(int ms)
 {
     QSignalSpy fim(m_avaliacao, &AvaliacaoPrincipal::AvaliacaoTerminada);
     return fim.count() > 0 || fim.wait(ms);
+}
+
+void TesteAvaliacaoPrincipal::AvaliaAte(int ms)
+{
+    Acao("NovaAvaliacao")->trigger();
+    QVERIFY(m_avaliacao->EmAndamento());
+    QTest::qWait(ms);
+    QTest::keyClick(m_principal.get(), Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(Termina(60000));
+}
+
+void TesteAvaliacaoPrincipal::ConfereGuardada(int numero)
+{
+    const MotorAvaliacao &motor = m_avaliacao->Motor().motor;
+    QVERIFY(motor.NumAmostras() > 0);
+    const QVariantMap esta{{"Avaliacao", numero}};
+    QCOMPARE(m_dados->Linhas(QStringLiteral("TBresultados"), esta).size(), 1);
+    const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), esta,
+                                              {QStringLiteral("Am_Geral")});
+    QCOMPARE(kgf.size(), motor.NumAmostras() + 1);
+    for (int i = 0; i < motor.NumAmostras(); ++i)
+        QCOMPARE(kgf.at(i).toDouble(), motor.Amostras()[std::size_t(i)].KGF);
 }
 
 void TesteAvaliacaoPrincipal::cleanup()
@@ -538,6 +535,143 @@ void TesteAvaliacaoPrincipal::anUnusableDatabaseAtTheEndKeepsTheEvaluationForThe
              qPrintable(m_mensagens->TextosDasCaixas().join(u'|')));
     QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
     QCOMPARE(Linhas(QStringLiteral("TBdados")), m_avaliacao->Motor().motor.NumAmostras() + 1);
+    QVERIFY(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).isEmpty());
+}
+
+// Another program holds the database while the evaluation is saved: the
+// save waits a bounded time (saying for what), then says why it failed and
+// keeps the evaluation; "Repetir" once the other program let go stores it
+// whole. A write lock, and a read transaction that the commit has to wait for.
+void TesteAvaliacaoPrincipal::aSaveThatMeetsALockIsStoredWholeWhenTriedAgainAfterTheUnlock_data()
+{
+    QTest::addColumn<QString>("trava");
+    QTest::newRow("write lock") << "BEGIN EXCLUSIVE";
+    QTest::newRow("read transaction") << "BEGIN; SELECT COUNT(*) FROM TBresultados";
+}
+
+void TesteAvaliacaoPrincipal::aSaveThatMeetsALockIsStoredWholeWhenTriedAgainAfterTheUnlock()
+{
+    QFETCH(QString, trava);
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    const int esperaMaxima = m_dados->EsperaMaxima();
+    QCOMPARE(esperaMaxima, Tfdados::EsperaMaximaPadraoMs);
+
+    // The other program, and what the progress window says meanwhile.
+    const QString conexao = QStringLiteral("outro programa");
+    {
+        QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        outro.setDatabaseName(m_dados->ArquivoBanco());
+        QVERIFY(outro.open());
+    }
+    QSqlQuery consulta(QSqlDatabase::database(conexao));
+    QStringList titulos;
+    struct Titulos : QObject {
+        QStringList &titulos;
+        explicit Titulos(QStringList &t) : titulos(t) {}
+        bool eventFilter(QObject *objeto, QEvent *evento) override
+        {
+            if (evento->type() == QEvent::WindowTitleChange && objeto->objectName() == QLatin1String("Tfload"))
+                titulos << static_cast<QWidget *>(objeto)->windowTitle();
+            return false;
+        }
+    } filtro(titulos);
+    qApp->installEventFilter(&filtro);
+
+    QElapsedTimer espera;
+    qint64 esperou = -1;
+    m_mensagens->AntesDeResponder = [&](const QString &texto, Botoes botoes) {
+        if (texto == QStringLiteral("Salvar esta Avaliação?")) {
+            for (const QString &comando : trava.split(QStringLiteral("; ")))
+                QVERIFY2(consulta.exec(comando), qPrintable(consulta.lastError().text()));
+            consulta.next();
+            m_mensagens->Responde(Botao::Yes);
+            espera.start();
+        } else if (botoes == Botoes::RetryCancel) {
+            esperou = espera.elapsed();
+            QVERIFY(consulta.exec(QStringLiteral("ROLLBACK")));
+            m_mensagens->Responde(Botao::Retry);
+            m_mensagens->Responde(Botao::Ok);
+        }
+    };
+    AvaliaAte(1500);
+    qApp->removeEventFilter(&filtro);
+    consulta = QSqlQuery();
+    QSqlDatabase::removeDatabase(conexao);
+
+    const QStringList textos = m_mensagens->TextosDasCaixas();
+    QCOMPARE(textos.size(), 3);
+    QVERIFY2(textos.at(1).startsWith(QStringLiteral("A avaliação não foi salva: "))
+                 && textos.at(1).contains(QStringLiteral("em uso por outro programa")),
+             qPrintable(textos.at(1)));
+    QCOMPARE(textos.at(2), QStringLiteral("Avaliação 1 foi salva com sucesso!"));
+    // One bounded wait, however the other program holds the file.
+    QVERIFY2(esperou >= esperaMaxima - 500 && esperou < esperaMaxima + 4000,
+             qPrintable(QStringLiteral("%1 ms").arg(esperou)));
+    QVERIFY2(std::any_of(titulos.cbegin(), titulos.cend(),
+                         [](const QString &t) {
+                             return t.startsWith(QStringLiteral("Aguardando o Banco de Dados, em uso por outro programa"));
+                         }),
+             qPrintable(titulos.join(u'|')));
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
+    ConfereGuardada(1);
+    QVERIFY(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).isEmpty());
+}
+
+// A file-size limit stands in for a full disk: the save fails, "Cancelar"
+// keeps the evaluation for later, and the next start of the program finds
+// and stores it whole.
+void TesteAvaliacaoPrincipal::aSaveThatFillsTheDiskIsLeftForLaterAndTheNextStartRecoversIt()
+{
+    Prepara({}, {{"IniciaLateral", "Direita"}, {"LateralContraria", ""}, {"IniciaContracao", "FLEXAO"},
+                 {"ContracaoContraria", ""}, {"LSequencial", "1"}, {"LIntercalada", "0"}, {"NumeroRepeticao", "50"}});
+    EsperaInterface();
+    rlimit antes{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
+    m_mensagens->AntesDeResponder = [&](const QString &texto, Botoes botoes) {
+        if (texto == QStringLiteral("Salvar esta Avaliação?")) {
+            // Room for the header and a few hundred samples, not for all of them.
+            const rlimit cheio{rlim_t(QFileInfo(m_dados->ArquivoBanco()).size() + 32 * 1024), antes.rlim_max};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &cheio), 0);
+            m_mensagens->Responde(Botao::Yes);
+        } else if (botoes == Botoes::RetryCancel) {
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+            m_mensagens->Responde(Botao::Cancel);
+        }
+    };
+    AvaliaAte(3000);
+    ::setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinalAntes);
+
+    const QStringList textos = m_mensagens->TextosDasCaixas();
+    QCOMPARE(textos.size(), 2);
+    // A file-size limit reaches SQLite as a failed write, a full disk as a full disk.
+    QVERIFY2(textos.at(1).startsWith(QStringLiteral("A avaliação não foi salva: "))
+                 && (textos.at(1).contains(QStringLiteral("o disco está cheio"))
+                     || textos.at(1).contains(QStringLiteral("erro de leitura ou gravação no disco")))
+                 && textos.at(1).contains(QStringLiteral("Nada foi gravado no Banco de Dados"))
+                 && textos.at(1).contains(QStringLiteral("será oferecida para recuperação")),
+             qPrintable(textos.at(1)));
+    for (const char *tabela : {"TBresultados", "TBdados", "TBrepeticao", "TBdeficit"})
+        QCOMPARE(Linhas(QLatin1String(tabela)), 0);
+    QCOMPARE(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).size(), 1);
+
+    // The next start of the program.
+    QProcess vyrax;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("VYRAX_DADOS"), m_pasta->path());
+    vyrax.setProcessEnvironment(ambiente);
+    vyrax.start(QStringLiteral(ROTEIRO), {QStringLiteral("--so-inicia")});
+    QVERIFY(vyrax.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(vyrax.readAllStandardOutput());
+    QCOMPARE(vyrax.exitCode(), 0);
+    QVERIFY2(saida.contains(QStringLiteral("caixa Foi encontrada uma avaliação que não foi salva"))
+                 && saida.contains(QStringLiteral("caixa Avaliação 1 foi recuperada e salva com sucesso!")),
+             qPrintable(saida));
+    ConfereGuardada(1);
+    QCOMPARE(Linhas(QStringLiteral("TBresultados")), 1);
     QVERIFY(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).isEmpty());
 }
 

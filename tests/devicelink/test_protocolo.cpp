@@ -209,6 +209,103 @@ TEST_F(Recepcao, EveryReadEndsNearItsTimeOutWhateverArrives)
     }
 }
 
+// A sample frame of the main revision carrying `payload` (three bytes).
+QByteArray QuadroAmostra(const char *payload)
+{
+    auto quadro = Quadro<105>("0A C0 D0 04 03");
+    const QByteArray dados = Bytes(payload);
+    std::copy(dados.begin(), dados.end(), quadro.begin() + PosDados);
+    quadro[PosDados + 3] = CalculaChecksum(quadro);
+    quadro[PosDados + 4] = FimQuadro;
+    return QByteArray(reinterpret_cast<const char *>(quadro.data()), PosDados + 5);
+}
+
+// A frame that has begun arriving before a read's deadline may finish
+// within a grace (the time the longest frame takes on the line); a frame
+// still trickling then is cut, and the bytes it had yet to send never pass
+// for the start of another: the intact frame after it is read whole, even
+// when the cut bytes hold the start byte 0A, and a lone start byte cut
+// there does not take the next frame for the rest of its header.
+struct CasoGraca {
+    const char *nome;
+    std::vector<std::pair<int, QByteArray>> chegadas; // ms after the read began, bytes
+    bool aceito;
+};
+
+TEST_F(Recepcao, AFrameBegunBeforeTheDeadlineMayFinishWithinTheGrace)
+{
+    using namespace std::chrono;
+    const int prazo = 50;
+    const int graca = porta->MsPara(int(TQuadro{}.size()));
+    const QByteArray cortado = QuadroAmostra("0A 0A 0A");
+    const QByteArray intacto = QuadroAmostra("00 00 02");
+    const auto pingando = [](const QByteArray &bytes, int de, int inicio, int passo) {
+        std::vector<std::pair<int, QByteArray>> chegadas;
+        for (int i = de; i < bytes.size(); ++i)
+            chegadas.emplace_back(inicio + (i - de) * passo, bytes.mid(i, 1));
+        return chegadas;
+    };
+    const auto junta = [](std::vector<std::pair<int, QByteArray>> a, const std::vector<std::pair<int, QByteArray>> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const CasoGraca casos[] = {
+        {"the last bytes arrive just after the deadline",
+         {{prazo - 10, cortado.left(7)}, {prazo + 1, cortado.mid(7)}}, true},
+        {"a payload trickling past the grace",
+         junta({{prazo - 10, cortado.left(5)}}, pingando(cortado, 5, prazo - 2, graca / 2 + 2)), false},
+        {"a header trickling past the grace",
+         junta({{prazo - 5, cortado.left(1)}}, pingando(cortado, 1, prazo + graca - 3, graca / 2 + 3)), false},
+        {"a lone start byte before silence", {{prazo - 5, Bytes("0A")}}, false},
+    };
+    for (const CasoGraca &caso : casos) {
+        // A busy machine may wake the writer or the reader too late: a round
+        // that failed off its timing says nothing and is run again.
+        for (int rodada = 0; rodada < 5; ++rodada) {
+            LimpaBuffers(porta);
+            const auto inicio = steady_clock::now();
+            std::vector<int> escritas;
+            std::thread alimentador([&] {
+                for (const auto &[ms, bytes] : caso.chegadas) {
+                    std::this_thread::sleep_until(inicio + milliseconds(ms));
+                    escritas.push_back(int(duration_cast<milliseconds>(steady_clock::now() - inicio).count()));
+                    pty.Escreve(bytes);
+                }
+                std::this_thread::sleep_until(inicio + milliseconds(caso.chegadas.back().first + 20));
+                pty.Escreve(intacto);
+            });
+            TQuadro quadro{};
+            int erro = 99;
+            const bool aceito = RecebeQuadro(porta, quadro, FuncaoLer, std::uint16_t(prazo), &erro);
+            const auto passados = duration_cast<milliseconds>(steady_clock::now() - inicio).count();
+            TQuadro seguinte{};
+            int erroSeguinte = 99;
+            const bool seguinteAceito = RecebeQuadro(porta, seguinte, FuncaoLer, 500, &erroSeguinte);
+            alimentador.join();
+            const bool certo = aceito == caso.aceito && (!caso.aceito || ValorAmostra(quadro.data()) == 0x0A0A0Au)
+                               && seguinteAceito && ValorAmostra(seguinte.data()) == 2u && porta->WaitingData() == 0;
+            bool pontual = passados <= prazo + graca + 5;
+            for (std::size_t i = 0; i < escritas.size(); ++i)
+                pontual = pontual && escritas[i] <= caso.chegadas[i].first + 3;
+            if (!certo && !pontual && rodada < 4)
+                continue;
+            if (!certo && !pontual)
+                GTEST_SKIP() << caso.nome << ": the machine was never on time";
+            EXPECT_EQ(aceito, caso.aceito) << caso.nome << ", error " << erro;
+            if (caso.aceito) {
+                EXPECT_EQ(ValorAmostra(quadro.data()), 0x0A0A0Au) << caso.nome;
+            }
+            // The read is over by the deadline plus the grace (and the
+            // little a busy machine adds).
+            EXPECT_LT(passados, prazo + graca + 40) << caso.nome;
+            EXPECT_TRUE(seguinteAceito) << caso.nome << ": the frame after it was lost, error " << erroSeguinte;
+            EXPECT_EQ(ValorAmostra(seguinte.data()), 2u) << caso.nome;
+            EXPECT_EQ(porta->WaitingData(), 0) << caso.nome << ": bytes left behind";
+            break;
+        }
+    }
+}
+
 struct CasoFerramenta {
     const char *nome;
     const char *chegada;

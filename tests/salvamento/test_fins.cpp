@@ -59,6 +59,19 @@ private slots:
             << Ajustes{{"ContracaoContraria", ""}, {"LSequencial", "0"}, {"LIntercalada", "1"},
                        {"NumeroRepeticao", "2"}}
             << gravacao << 3000 << int(MotivoFim::Esquema) << "FIM 4.i";
+        QTest::newRow("scheme 2: the cycle counter passes the repetitions inside the step")
+            << Ajustes{{"LateralContraria", "<vazio>"}} << gravacao << 0 << int(MotivoFim::Esquema) << "FIM 2.s";
+        QTest::newRow("scheme 2 with rests: the cycle counter passes the repetitions inside the step")
+            << Ajustes{{"LateralContraria", "<vazio>"}, {"STeste", "TI"}} << gravacao << 0 << int(MotivoFim::Esquema)
+            << "FIM 2.s";
+        QTest::newRow("scheme 5s: the cycles of one side complete")
+            << Ajustes{{"LateralContraria", "<vazio>"}, {"ContracaoContraria", ""}, {"NumeroRepeticao", "3"}} << gravacao
+            << 2000 << int(MotivoFim::Esquema) << "FIM 5.s";
+        // Only a test asked for no repetitions meets the counter at a batch's
+        // end before a sample: its evaluation holds the closing row alone.
+        QTest::newRow("cycle counter past the repetitions at a batch's end")
+            << Ajustes{{"LateralContraria", "<vazio>"}, {"NumeroRepeticao", "0"}} << gravacao << 0
+            << int(MotivoFim::Ciclos) << "";
         QTest::newRow("test duration") << Ajustes{{"DuracaoTeste", "3"}} << gravacao << 0 << int(MotivoFim::Duracao)
                                        << "";
         QTest::newRow("sample limit") << Ajustes{{"ContracaoContraria", ""}, {"NumeroRepeticao", "9000"},
@@ -81,7 +94,11 @@ private slots:
         QFETCH(QString, etiqueta);
 
         Ambiente referencia, depois;
-        const RegistroIni registro = referencia.Registro(ajustes);
+        RegistroIni registro = referencia.Registro(ajustes);
+        // "<vazio>": a setting stored empty (without it the default applies).
+        for (const auto &[nome, valor] : ajustes)
+            if (valor == QLatin1String("<vazio>"))
+                QVERIFY(registro.WriteString(SecaoDados, nome, QString()));
         const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, NomesContracao{});
         std::vector<double> valores = amostras > 0 ? EsforcosSemFim(amostras) : Gravacao(6);
 
@@ -116,7 +133,7 @@ private slots:
         QVERIFY(fim);
         QCOMPARE(int(fim->motivo), motivo);
         QCOMPARE(fim->Etiqueta, etiqueta);
-        QVERIFY(contadas > 0);
+        QVERIFY(contadas > 0 || motivo == int(MotivoFim::Ciclos));
 
         // The host's save, once the step has returned.
         QCOMPARE(motor.NumAmostras(), contadas);

@@ -241,7 +241,7 @@ private slots:
 
     // Replays at the recording's pace killed at random moments (before the
     // journal, during the test, during the save); recupera then stores what
-    // was journaled. 15 kills keep the test well under a minute.
+    // was journaled: at most one evaluation per replay, never a part of one.
     void killedReplaysAreRecoveredUpToTheirLastFlush()
     {
         config = escreve(QStringLiteral("rapido.ini"), QByteArray(textoConfig).replace("Frequencia=50", "Frequencia=600"));
@@ -253,9 +253,12 @@ private slots:
         const int kgf = int(referencia.takeFirst().split(';').indexOf("KGF"));
         QVERIFY(kgf > 0);
 
-        QRandomGenerator acaso(7);
+        const quint32 semente = 7;
+        qInfo("semente dos momentos: %u", semente);
+        QRandomGenerator acaso(semente);
         int recuperadas = 0;
-        for (int vez = 0; vez < 15; ++vez) {
+        qint64 avaliacoes = 0;
+        for (int vez = 0; vez < 50; ++vez) {
             QProcess replay;
             replay.start(QStringLiteral(VYRAX_CLI), QStringList{"replay", "--tempo-real"} + base());
             QVERIFY(replay.waitForStarted());
@@ -265,11 +268,21 @@ private slots:
             const Saida r = recupera();
             QVERIFY2(r.status == 0, qPrintable(r.erro));
             recuperadas += int(r.saida.split(u'\n', Qt::SkipEmptyParts).size());
+            Tfdados dados(Tfdados::Arquivo{banco});
+            const qint64 agora = dados.NumeroRegistros(QStringLiteral("TBresultados"));
+            QVERIFY2(agora - avaliacoes <= 1, qPrintable(QStringLiteral("replay %1: %2 avaliações novas").arg(vez).arg(agora - avaliacoes)));
+            avaliacoes = agora;
         }
         Tfdados dados(Tfdados::Arquivo{banco});
         QCOMPARE(dados.Consulta(QStringLiteral("PRAGMA integrity_check")).value(0).value(0).toString(),
                  QStringLiteral("ok"));
         QVERIFY(recuperadas > 0);
+        for (const char *tabela : {"TBdados", "TBrepeticao", "TBdeficit"})
+            QCOMPARE(dados.Consulta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Avaliacao NOT IN "
+                                                   "(SELECT Avaliacao FROM TBresultados)")
+                                        .arg(QLatin1String(tabela)))
+                         .value(0).value(0).toLongLong(),
+                     0);
         // Every evaluation stored is the replay's own, sample for sample, up to where it stopped.
         for (const QVariant &numero : dados.Valores(QStringLiteral("TBresultados"), QStringLiteral("Avaliacao"))) {
             const QVariantList forcas = dados.Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"),
