@@ -224,14 +224,9 @@ FluxosCalibracao::Desfecho FluxosCalibracao::Edita(const Campos &campos)
         Aviso(TituloEditar, QStringLiteral("Calibração cancelada!"), Icone::Exclamacao);
         return Interrompe;
     }
-    const int slot = Slot(campos);
-    const ResultadoSerie semPeso = Serie(FrequenciaDoSlot(slot), false);
-    if (!semPeso.Ok())
-        return AvisaSerie(semPeso.falha, true);
-    AjustesVyrax ajustes;
-    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, campos.indice))
-        return FalhaGravacao();
-    Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
+    const std::optional<double> semPeso = NovoZero(campos);
+    if (!semPeso)
+        return Interrompe;
 
     const QString atual = numeros::Fixo(UmQuandoZero(campos.indice), 3);
     const QString resposta =
@@ -239,7 +234,8 @@ FluxosCalibracao::Desfecho FluxosCalibracao::Edita(const Campos &campos)
     Estado estado = m_estado;
     estado.indice = numeros::Fixo(UmQuandoZero(resposta), 3);
     Muda(estado);
-    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, estado.indice))
+    AjustesVyrax ajustes;
+    if (!GravaZero(m_tbeqp, ajustes, Slot(campos), *semPeso, estado.indice))
         return FalhaGravacao();
     return Retoma;
 }
@@ -281,13 +277,22 @@ FluxosCalibracao::Desfecho FluxosCalibracao::Zera(const Campos &campos)
         Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
     if (m_mensagens.Caixa(m_pai, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes)
         return Retoma;
+    return NovoZero(campos) ? Retoma : Interrompe;
+}
+
+std::optional<double> FluxosCalibracao::NovoZero(const Campos &campos)
+{
     const int slot = Slot(campos);
     const ResultadoSerie semPeso = Serie(FrequenciaDoSlot(slot), false);
-    if (!semPeso.Ok())
-        return AvisaSerie(semPeso.falha, true);
+    if (!semPeso.Ok()) {
+        AvisaSerie(semPeso.falha, true);
+        return std::nullopt;
+    }
     AjustesVyrax ajustes;
-    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, campos.indice))
-        return FalhaGravacao();
+    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, campos.indice)) {
+        FalhaGravacao();
+        return std::nullopt;
+    }
     Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
-    return Retoma;
+    return semPeso.media;
 }

@@ -91,6 +91,9 @@ private:
     // The port open and the interface configured as for an evaluation start, purged.
     bool PreparaPorta(int frequenciaHz, bool zerando);
     ResultadoSerie Serie(int frequenciaHz, bool semConfigurar);
+    // "Zerar" and the first half of "Editar": a no-load series written to the
+    // slot with the index as it is. The mean, or nothing once a failure was reported.
+    std::optional<double> NovoZero(const Campos &campos);
     Desfecho AvisaSerie(FalhaSerie falha, bool comPonto);
     Desfecho FalhaGravacao();
     void Aviso(const QString &titulo, const QString &texto, Icone icone);

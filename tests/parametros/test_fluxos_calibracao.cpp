@@ -6,7 +6,7 @@
 #include "AjustesVyrax.h"
 #include "BancoNovo.h"
 #include "FluxosCalibracao.h"
-#include "MensagensRoteiro.h"
+#include "MensagensComAcoes.h"
 #include "ProgramaSimulador.h"
 #include "SlotsCalibracao.h"
 #include "TabelaDados.h"
@@ -19,21 +19,6 @@
 namespace {
 
 enum Fluxo { Calibrar, Editar, Tarar, Zerar };
-
-// Scripted boxes that also act when a box with a given beginning shows:
-// the load goes on the transducer when the flow asks for it.
-class MensagensComAcoes : public MensagensRoteiro {
-public:
-    QList<QPair<QString, std::function<void()>>> AoMostrar;
-
-    Botao Caixa(QWidget *pai, const QString &titulo, const QString &texto, Icone icone, Botoes botoes) override
-    {
-        for (const auto &[inicio, acao] : AoMostrar)
-            if (texto.startsWith(inicio))
-                acao();
-        return MensagensRoteiro::Caixa(pai, titulo, texto, icone, botoes);
-    }
-};
 
 const QString SelecioneTexto = QStringLiteral("Selecione um Equipamento.");
 const QString CadastroTexto = QStringLiteral("É necessário o cadastro de pelo menos um Equipamento.");
@@ -60,7 +45,6 @@ private:
     void Prepara(const QStringList &opcoes, const QString &frequencia = QStringLiteral("050"),
                  bool semTransdutor = false);
     FluxosCalibracao::Desfecho Executa(Fluxo fluxo, const FluxosCalibracao::Campos &campos);
-    QString Arquivo(double kgf);
     double Slot(const char *grupo, int slot)
     {
         m_dados->TBeqp().Atualiza();
@@ -108,7 +92,7 @@ void TesteFluxosCalibracao::Prepara(const QStringList &opcoes, const QString &fr
         m_simulador = std::make_unique<ProgramaSimulador>(
             QStringLiteral(SIMULADOR), QStringLiteral("SIM1"),
             QStringList{QStringLiteral("--log"), m_pasta->filePath(QStringLiteral("fio.log")), QStringLiteral("--arquivo"),
-                        Arquivo(0)} +
+                        ArquivoForca(m_pasta->path(), 0)} +
                 opcoes);
         QVERIFY(m_simulador->Pronto());
     }
@@ -136,15 +120,6 @@ FluxosCalibracao::Desfecho TesteFluxosCalibracao::Executa(Fluxo fluxo, const Flu
     case Zerar: return m_fluxos->Zera(campos);
     }
     return {};
-}
-
-QString TesteFluxosCalibracao::Arquivo(double kgf)
-{
-    const QString caminho = m_pasta->filePath(QStringLiteral("carga_%1.txt").arg(kgf));
-    QFile arquivo(caminho);
-    if (arquivo.open(QIODevice::WriteOnly))
-        arquivo.write(QByteArray::number(kgf));
-    return caminho;
 }
 
 void TesteFluxosCalibracao::cleanup()
@@ -246,8 +221,8 @@ void TesteFluxosCalibracao::aCalibrationWritesItsSlotAndCanBeRemoved()
     QFETCH(QString, carga);
     QFETCH(double, indice);
     Prepara({"--sem-peso", "500000", "--indice", "5000"}, frequencia);
-    m_mensagens->AoMostrar << qMakePair(QStringLiteral("Coloque a carga"),
-                                       std::function<void()>([this] { QVERIFY(m_simulador->Comanda("arquivo " + Arquivo(2))); }));
+    const auto poeCarga = [this] { QVERIFY(m_simulador->Comanda("arquivo " + ArquivoForca(m_pasta->path(), 2))); };
+    m_mensagens->AoMostrar << qMakePair(QStringLiteral("Coloque a carga"), std::function<void()>(poeCarga));
     for (Botao b : {Botao::Yes, Botao::Ok, Botao::Yes, Botao::Ok, Botao::Ok})
         m_mensagens->Responde(b);
     FluxosCalibracao::Campos campos{QStringLiteral("CELULA"), frequencia, carga, QStringLiteral("1,0"),
