@@ -67,6 +67,7 @@ public:
     void Reinicia();
 
     bool Configurada() const { return m_configuradaHz != 0; }
+    const QString &NomePorta() const { return m_nomePorta; }
 
 private:
     enum class Espera { Nada, Configuracao, Leitura };

@@ -1,14 +1,12 @@
 #include "TfParametros.h"
 
 #include "AjustesVyrax.h"
-#include "Aquisicao.h"
 #include "Cadastro.h"
 #include "Calibracao.h"
 #include "Janelas.h"
 #include "Mensagens.h"
 #include "Numeros.h"
 #include "SlotsCalibracao.h"
-#include "SupervisaoInterface.h"
 #include "TabelaDados.h"
 #include "Tfdados.h"
 #include "Tfload.h"
@@ -23,11 +21,6 @@
 namespace {
 
 const QString Atencao = QStringLiteral("Atenção");
-const QString ErroCalibracao = QStringLiteral("Erro de calibração");
-const QString CalibracaoSemPeso = QStringLiteral("Calibração sem peso");
-const QString DeixeSemPeso =
-    QStringLiteral("Deixe o transdutor sem peso e clique em SIM para efetuar a calibração.");
-const QString FalhaPlaca = QStringLiteral("Não foi possível configurar a placa, aguarde e tente novamente.");
 const QString SemLateralidade = QStringLiteral("Sem Lateralidade");
 const QString CorRemover = QStringLiteral("color: red;");
 
@@ -84,7 +77,7 @@ std::optional<Registro> PrimeiroPar(Tfdados &dados, const char *campo, const QSt
 TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaInterface,
                            EstadoLocalizar &localizarTransdutor, QWidget *pai)
     : QDialog(pai, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui(std::make_unique<Ui::TfParametros>()),
-      m_dados(dados), m_tbeqp(dados.TBeqp()), m_mensagens(mensagens), m_porta(portaInterface),
+      m_dados(dados), m_tbeqp(dados.TBeqp()), m_mensagens(mensagens),
       m_localizarTransdutor(localizarTransdutor), tmCalib(new QTimer(this))
 {
     ui->setupUi(this);
@@ -155,7 +148,29 @@ TfParametros::TfParametros(Tfdados &dados, Mensagens &mensagens, TPorta &portaIn
     // that opened it with the size its layout reached, inside the screen.
     PintaCorJanela(this);
     LeConfiguracao();
-    m_leitura = std::make_unique<LeituraAoVivo>(m_porta, m_nomePorta);
+    const QString nomePorta = AjustesVyrax().Texto(ajuste::Porta, QStringLiteral("COM1"));
+    m_fluxos = std::make_unique<FluxosCalibracao>(m_tbeqp, m_mensagens, portaInterface, nomePorta, this);
+    m_fluxos->AoMudar = [this](const FluxosCalibracao::Estado &estado) { MostraEstado(estado); };
+    m_fluxos->AbreCadastro = [this] {
+        btCadTransdutorClick();
+        tmCalib->stop();
+    };
+    m_fluxos->progresso.inicio = [this](int leituras) {
+        m_progresso = std::make_unique<Tfload>(this);
+        m_progresso->BarraLoad()->setRange(0, leituras);
+        m_progresso->BarraLoad()->setValue(0);
+        m_progresso->show();
+    };
+    // Five seconds in the window thread: the window system must still see
+    // the bar move (no clicks get through).
+    m_fluxos->progresso.leitura = [this](int feitas) {
+        m_progresso->BarraLoad()->setValue(feitas);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    m_fluxos->progresso.fim = [this] {
+        m_progresso->close();
+        m_progresso.reset();
+    };
     tmCalib->start();
 }
 
@@ -169,7 +184,6 @@ void TfParametros::LeConfiguracao()
     };
     const auto inteiro = [&r](const ajuste::Chave &chave, int padrao) { return int(r.Inteiro(chave, padrao)); };
     atualizalista();
-    m_nomePorta = texto(ajuste::Porta, "COM1");
     Seleciona(ui->cpFrequencia, texto(ajuste::Frequencia, "050"));
     if (ui->cpFrequencia->currentIndex() < 0)
         ui->cpFrequencia->setCurrentIndex(0);
@@ -425,46 +439,14 @@ void TfParametros::done(int resultado)
 
 // ---- refresh cycle -------------------------------------------------------
 
-int TfParametros::FrequenciaSelecionada() const
-{
-    return FrequenciaDoSlot(Slot());
-}
-
 int TfParametros::Slot() const
 {
     return SlotDaFrequencia(ui->cpFrequencia->currentText());
 }
 
-bool TfParametros::LocalizaTransdutor()
-{
-    QString nome = ui->CEquipamento->currentText();
-    if (nome.isEmpty())
-        nome = Le(ajuste::Equipamento, {});
-    return !nome.isEmpty() && m_tbeqp.Locate(QStringLiteral("Equipamento"), nome);
-}
-
 void TfParametros::tmCalibTimer()
 {
-    const int slot = Slot();
-    AjustesVyrax ajustes;
-    if (LocalizaTransdutor())
-        EspelhaSlot(m_tbeqp, ajustes, slot);
-    else
-        EspelhaSemTransdutor(ajustes);
-
-    const QString cal = slot >= 1 ? ajustes.Texto(ajuste::Cal(slot)) : QStringLiteral("1");
-    const bool calibrado = ajustes.Inteiro(ajuste::Calibrado) == 1;
-    ui->btCalibrar->setText(calibrado ? QStringLiteral("Remover Calibração") : QStringLiteral("Calibrar"));
-    ui->btCalibrar->setStyleSheet(calibrado ? CorRemover : QString());
-    const bool tara = ajustes.Texto(ajuste::Tara) == QLatin1String("1");
-    ui->btTara->setText(tara ? QStringLiteral("Remover Tara") : QStringLiteral("Tara"));
-    ui->btTara->setStyleSheet(tara ? CorRemover : QString());
-    const QString indice = numeros::Fixo(numeros::LeDecimal(cal).value_or(0), 1);
-    ui->cpIndiceCorrecao->setText(indice);
-    if (ajustes.Texto(ajuste::IndiceCorrecao, {}) != indice)
-        ajustes.Grava(ajuste::IndiceCorrecao, indice);
-
-    if (const std::optional<std::uint32_t> bruto = m_leitura->Passo(FrequenciaSelecionada()))
+    if (const std::optional<std::uint32_t> bruto = m_fluxos->Refresca(CamposFluxo()))
         m_bruto = bruto;
     if (m_bruto && SemTransdutor(*m_bruto) && !m_avisouSemTransdutor) {
         tmCalib->stop();
@@ -842,219 +824,50 @@ void TfParametros::btCadTransdutorClick()
 
 // ---- calibration ---------------------------------------------------------
 
-bool TfParametros::ConfereTransdutor()
+FluxosCalibracao::Campos TfParametros::CamposFluxo() const
 {
-    if (!ui->CEquipamento->currentText().isEmpty() && LocalizaTransdutor())
-        return true;
-    if (!m_tbeqp.IsEmpty()) {
-        m_mensagens.Caixa(this, Atencao, QStringLiteral("Selecione um Equipamento."), Icone::Exclamacao, Botoes::Ok);
+    return {ui->CEquipamento->currentText(), ui->cpFrequencia->currentText(), ui->Vcarga->text(),
+            ui->cpIndiceCorrecao->text(), ui->CargaCorrigida->text()};
+}
+
+void TfParametros::MostraEstado(const FluxosCalibracao::Estado &estado)
+{
+    ui->btCalibrar->setText(estado.calibrado ? QStringLiteral("Remover Calibração") : QStringLiteral("Calibrar"));
+    ui->btCalibrar->setStyleSheet(estado.calibrado ? CorRemover : QString());
+    ui->btTara->setText(estado.tara ? QStringLiteral("Remover Tara") : QStringLiteral("Tara"));
+    ui->btTara->setStyleSheet(estado.tara ? CorRemover : QString());
+    ui->cpIndiceCorrecao->setText(estado.indice);
+    ui->ValorDeZero->setText(estado.valorZero);
+}
+
+// The refresh stops while a flow runs and starts again unless the flow
+// reported a failure.
+void TfParametros::Executa(FluxosCalibracao::Desfecho (FluxosCalibracao::*fluxo)(const FluxosCalibracao::Campos &))
+{
+    tmCalib->stop();
+    const FluxosCalibracao::Desfecho desfecho = (m_fluxos.get()->*fluxo)(CamposFluxo());
+    if (desfecho.focaTransdutor)
         ui->CEquipamento->setFocus();
-    } else {
-        m_mensagens.Caixa(this, Atencao, QStringLiteral("É necessário o cadastro de pelo menos um Equipamento."),
-                          Icone::Exclamacao, Botoes::Ok);
-        btCadTransdutorClick();
-    }
-    return false;
-}
-
-bool TfParametros::PreparaPorta(int frequenciaHz, bool zerando)
-{
-    m_leitura->Reinicia();
-    if (!m_porta || !m_porta->InstanceActive())
-        AbrePortaInterface(m_porta, m_nomePorta);
-    LimpaBuffers(m_porta);
-    const bool configurada = ConfiguraInterface(m_porta, m_quadro, frequenciaHz, zerando);
-    LimpaBuffers(m_porta);
-    return configurada;
-}
-
-ResultadoSerie TfParametros::Serie(bool semConfigurar)
-{
-    const int frequencia = FrequenciaSelecionada();
-    Tfload progresso(this);
-    QProgressBar *barra = progresso.BarraLoad();
-    barra->setRange(0, LeiturasPorSerie(frequencia));
-    barra->setValue(0);
-    progresso.show();
-    const ResultadoSerie serie = MediaBruta(m_porta, m_quadro, frequencia,
-                                            [&](int feitas) {
-                                                // Five seconds in the window thread: the window system
-                                                // must still see the bar move (no clicks get through).
-                                                barra->setValue(feitas);
-                                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                            },
-                                            semConfigurar);
-    progresso.close();
-    m_leitura->Reinicia();
-    return serie;
-}
-
-void TfParametros::AvisaSerie(FalhaSerie falha, bool comPonto)
-{
-    const QString texto = falha == FalhaSerie::Configuracao
-                              ? QStringLiteral("Processo de calibração não foi efetuado corretamente!")
-                              : QStringLiteral("Processo de calibração não foi efetuado corretamente, tentar novamente") +
-                                    (comPonto ? QStringLiteral(".") : QString());
-    m_mensagens.Caixa(this, ErroCalibracao, texto, Icone::Exclamacao, Botoes::Ok);
-}
-
-void TfParametros::Aviso(const QString &titulo, const QString &texto, Icone icone)
-{
-    m_mensagens.Caixa(this, titulo, texto, icone, Botoes::Ok);
+    if (desfecho.retomaLeitura)
+        InicioTimer();
 }
 
 void TfParametros::btCalibrarClick()
 {
-    tmCalib->stop();
-    if (!ConfereTransdutor())
-        return InicioTimer();
-    const int slot = Slot();
-    const int frequencia = FrequenciaSelecionada();
-    PreparaPorta(frequencia, false);
-    AjustesVyrax ajustes;
-
-    if (ui->btCalibrar->text() == QStringLiteral("Remover Calibração")) {
-        if (!RemoveCalibracao(m_tbeqp, ajustes, slot))
-            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-        ui->btCalibrar->setText(QStringLiteral("Calibrar"));
-        ui->btCalibrar->setStyleSheet(QString());
-        ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
-        Aviso(Atencao, QStringLiteral("Indice de Correção restaurado com sucesso"), Icone::Informacao);
-        return InicioTimer();
-    }
-
-    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes) {
-        AvisaSerie(FalhaSerie::SemResposta, false);
-        return InicioTimer();
-    }
-    // Nothing is written until both series went through: a transducer that
-    // stops answering in between leaves the slot and the active calibration
-    // as they were.
-    const ResultadoSerie semPeso = Serie(false);
-    if (!semPeso.Ok())
-        return AvisaSerie(semPeso.falha, true);
-    const double carga = UmQuandoZero(ui->Vcarga->text());
-    Aviso(CalibracaoSemPeso, QStringLiteral("Calibração sem peso foi realizada com sucesso !"), Icone::Informacao);
-
-    if (m_mensagens.Caixa(this, QStringLiteral("Calibração com peso"),
-                          QStringLiteral("Coloque a carga de = ") + ui->Vcarga->text() +
-                              QStringLiteral(" (kgf) e clique em SIM para efetuar a calibração!"),
-                          Icone::Pergunta, Botoes::YesNo) != Botao::Yes) {
-        Aviso(ErroCalibracao, QStringLiteral("Processo de calibração não foi efetuado corretamente!"),
-              Icone::Exclamacao);
-        return InicioTimer();
-    }
-    const ResultadoSerie comPeso = Serie(true);
-    if (!comPeso.Ok())
-        return AvisaSerie(comPeso.falha, false);
-
-    const Indice indice = CalculaIndice(semPeso.media, comPeso.media, carga);
-    if (!indice.ok) {
-        ui->btCalibrar->setText(QStringLiteral("Calibrar"));
-        ui->cpIndiceCorrecao->setText(QStringLiteral("1,0"));
-        Escreve(ajuste::IndiceCorrecao, ui->cpIndiceCorrecao->text());
-        Aviso(Atencao,
-              QStringLiteral("Atenção\rO procedimento de calibração não foi efetuado corretamente\rFavor repetir o "
-                             "processo de calibração"),
-              Icone::Exclamacao);
-        return InicioTimer();
-    }
-    if (!GravaCalibracao(m_tbeqp, ajustes, slot, {semPeso.media, comPeso.media, indice.valor}))
-        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-    ui->btCalibrar->setText(QStringLiteral("Remover Calibração"));
-    ui->btCalibrar->setStyleSheet(CorRemover);
-    ui->cpIndiceCorrecao->setText(numeros::Fixo(indice.valor, 1));
-    Aviso(Atencao, QStringLiteral("Calibração efetuada com sucesso\rIndice de correção: ") + ui->cpIndiceCorrecao->text(),
-          Icone::Informacao);
-    Aviso(QStringLiteral("Vyrax - PRO"), QStringLiteral("Processo de calibração foi efetuado com sucesso !"),
-          Icone::Informacao);
-    InicioTimer();
+    Executa(&FluxosCalibracao::Calibra);
 }
 
 void TfParametros::btEditarCalibracaoClick()
 {
-    tmCalib->stop();
-    if (m_tbeqp.IsEmpty()) {
-        Aviso(Atencao, QStringLiteral("É necessário o cadastro de pelo menos um Equipamento."), Icone::Exclamacao);
-        btCadTransdutorClick();
-        tmCalib->stop();
-    }
-    if (ui->CEquipamento->currentText().isEmpty() || !LocalizaTransdutor()) {
-        Aviso(Atencao, QStringLiteral("Selecione um Equipamento."), Icone::Exclamacao);
-        ui->CEquipamento->setFocus();
-        return;
-    }
-    const int frequencia = int(AjustesVyrax().Inteiro(ajuste::Frequencia));
-    if (!PreparaPorta(frequencia, false))
-        Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
-    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Informacao, Botoes::OkCancel) != Botao::Ok) {
-        Aviso(QStringLiteral("Vyrax-PRO - Editar"), QStringLiteral("Calibração cancelada!"), Icone::Exclamacao);
-        return;
-    }
-    const ResultadoSerie semPeso = Serie(false);
-    if (!semPeso.Ok())
-        return AvisaSerie(semPeso.falha, true);
-    const int slot = Slot();
-    AjustesVyrax ajustes;
-    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
-        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-    Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
-
-    const QString atual = numeros::Fixo(UmQuandoZero(ui->cpIndiceCorrecao->text()), 3);
-    const QString resposta = m_mensagens.Entrada(this, QStringLiteral("Vyrax-PRO - Editar"),
-                                                 QStringLiteral("Informe o Índice de Correção:"), atual);
-    ui->cpIndiceCorrecao->setText(numeros::Fixo(UmQuandoZero(resposta), 3));
-    if (!GravaZero(m_tbeqp, ajustes, slot, semPeso.media, ui->cpIndiceCorrecao->text()))
-        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-    InicioTimer();
+    Executa(&FluxosCalibracao::Edita);
 }
-
-// ---- tare and zero -------------------------------------------------------
 
 void TfParametros::btTaraClick()
 {
-    tmCalib->stop();
-    if (!ConfereTransdutor())
-        return InicioTimer();
-    AjustesVyrax ajustes;
-    const int slot = Slot();
-    if (ui->btTara->text() == QLatin1String("Tara")) {
-        // The corrected load is taken from the state without tare.
-        const QString valor = ui->CargaCorrigida->text();
-        if (!GravaTara(m_tbeqp, ajustes, slot, valor))
-            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-        ui->btTara->setText(QStringLiteral("Remover Tara"));
-        ui->btTara->setStyleSheet(CorRemover);
-        ui->ValorDeZero->setText(valor);
-        Aviso(Atencao, QStringLiteral("Valor de Tara efetuado com sucesso\r Valor: ") + valor, Icone::Informacao);
-    } else {
-        if (!RemoveTara(m_tbeqp, ajustes, slot))
-            return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-        ui->btTara->setText(QStringLiteral("Tara"));
-        ui->btTara->setStyleSheet(QString());
-        ui->ValorDeZero->setText(QStringLiteral("0,000"));
-        Aviso(Atencao, QStringLiteral("Tara removida"), Icone::Informacao);
-    }
-    InicioTimer();
+    Executa(&FluxosCalibracao::Tara);
 }
 
 void TfParametros::btZerarClick()
 {
-    tmCalib->stop();
-    if (!ConfereTransdutor())
-        return InicioTimer();
-    Pausa(300);
-    const int frequencia = int(AjustesVyrax().Inteiro(ajuste::Frequencia));
-    if (!PreparaPorta(frequencia, true))
-        Aviso(QStringLiteral("Anteção"), FalhaPlaca, Icone::Informacao);
-    if (m_mensagens.Caixa(this, CalibracaoSemPeso, DeixeSemPeso, Icone::Pergunta, Botoes::YesNo) != Botao::Yes)
-        return InicioTimer();
-    const ResultadoSerie semPeso = Serie(false);
-    if (!semPeso.Ok())
-        return AvisaSerie(semPeso.falha, true);
-    AjustesVyrax ajustes;
-    if (!GravaZero(m_tbeqp, ajustes, Slot(), semPeso.media, ui->cpIndiceCorrecao->text()))
-        return Aviso(Atencao, m_tbeqp.Erro(), Icone::Erro);
-    Aviso(QStringLiteral("Zerar"), QStringLiteral("Processo de Zerar realizado com sucesso !"), Icone::Informacao);
-    InicioTimer();
+    Executa(&FluxosCalibracao::Zera);
 }

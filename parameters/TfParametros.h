@@ -5,13 +5,14 @@
 // selected frequency, with tare and zero.
 //
 // A refresh timer (tmCalib) keeps the live raw reading and the corrected load
-// on screen and mirrors the selected transducer's slot into the settings; it
-// never waits for the interface (LeituraAoVivo). The calibration buttons stop
-// it, run their series with a progress window, and start it again.
+// on screen; the calibration flows (FluxosCalibracao) mirror the selected
+// transducer's slot into the settings and keep whether it is calibrated and
+// tared, which the window shows on its buttons. The calibration buttons stop
+// the refresh, run their flow with a progress window, and start it again.
 // "&Confirmar" writes every setting (GravaParametros) and closes; "C&ancelar"
 // closes without writing.
 
-#include "LeituraInterface.h"
+#include "FluxosCalibracao.h"
 #include "Mensagens.h"
 #include "RegrasParametros.h"
 
@@ -27,6 +28,7 @@ class QTimer;
 class TabelaDados;
 class TfCadastro;
 class Tfdados;
+class Tfload;
 
 namespace Ui {
 class TfParametros;
@@ -94,38 +96,27 @@ private:
     void ConfereLaterais();
     void PreencheLateral(bool direitaPorUltimo);
     void MostraLeitura();
-    // The transducer named in the list (or the stored one) made current in
-    // TBeqp; false when there is none.
-    bool LocalizaTransdutor();
-    // Step 1 of the calibration, tare and zero buttons: a transducer is
-    // chosen, else the user is told (and the registry opens when none exists).
-    bool ConfereTransdutor();
+    // What the calibration flows read from the form, and their state shown on it.
+    FluxosCalibracao::Campos CamposFluxo() const;
+    void MostraEstado(const FluxosCalibracao::Estado &estado);
+    void Executa(FluxosCalibracao::Desfecho (FluxosCalibracao::*fluxo)(const FluxosCalibracao::Campos &));
     int Slot() const;
-    int FrequenciaSelecionada() const;
-    // The port open and the interface configured as for an evaluation start,
-    // purged: how a calibration begins.
-    bool PreparaPorta(int frequenciaHz, bool zerando);
-    ResultadoSerie Serie(bool semConfigurar);
-    void AvisaSerie(FalhaSerie falha, bool comPonto);
     void AvisaFalha(const FalhaParametro &falha);
     QWidget *CampoDe(CampoParametro campo) const;
     void AbreCadastro(TfCadastro &cadastro, void (TfParametros::*refaz)());
     void PreencheArticulacoes();
     void PreencheAcessorios();
     void PreencheTransdutores();
-    void Aviso(const QString &titulo, const QString &texto, Icone icone);
     void InicioTimer();
 
     std::unique_ptr<Ui::TfParametros> ui;
     Tfdados &m_dados;
     TabelaDados &m_tbeqp;
     Mensagens &m_mensagens;
-    TPorta &m_porta;
     EstadoLocalizar &m_localizarTransdutor;
     QTimer *tmCalib;
-    QString m_nomePorta;
-    std::unique_ptr<LeituraAoVivo> m_leitura;
-    TQuadro m_quadro{};
+    std::unique_ptr<FluxosCalibracao> m_fluxos;
+    std::unique_ptr<Tfload> m_progresso;
     std::optional<std::uint32_t> m_bruto;
     bool m_avisouSemTransdutor = false;
     bool m_reabrir = false;

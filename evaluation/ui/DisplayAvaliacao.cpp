@@ -30,7 +30,7 @@ const QColor CorAzul(30, 90, 220);
 const QColor CorDireita(210, 30, 30);
 const QColor CorEsquerda(240, 200, 0);
 
-constexpr int SeriesPorGrafico = 102;
+constexpr int SeriesPorGrafico = RodizioCurvas::Series;
 constexpr int RefrescoMs = 40;
 
 const char *const NomesGraficos[] = {"GLinha",        "GLFlexaoDireita", "GLFlexaoEsquerda",
@@ -269,17 +269,14 @@ void DisplayAvaliacao::Zera(const ConfiguracaoTeste &cfg, int tamanhoLote, int j
 {
     m_cfg = cfg;
     m_fatorUnidade = cfg.Forca == QLatin1String("N") ? FatorNewton : 1.0;
-    m_tamanhoLote = tamanhoLote > 0 ? tamanhoLote : 1;
     m_janelaPontos = janelaPontos > 0 ? janelaPontos : 2 * cfg.Frequencia;
-    m_amostras = 0;
-    m_escala = cfg.Escala;
-    m_maxPositivo = 0;
-    m_maxNegativo = 0;
-    m_maxContracao = 0;
+    m_escala.Zera(cfg);
+    m_marcas.Zera(cfg, tamanhoLote);
+    m_sinalizacao.Zera(cfg);
     m_barrasFlexao = 0;
     m_barrasExtensao = 0;
-    for (Curvas &c : m_curvas)
-        c = Curvas{0, {0}};
+    for (RodizioCurvas &c : m_curvas)
+        c.Zera();
 
     for (Rotulo r : {LForcaKgf, LForcaMaxKGF, TorqueNm, TorqueKgfm, LTForcaMax})
         Define(r, QStringLiteral("0,000"));
@@ -301,11 +298,11 @@ void DisplayAvaliacao::Zera(const ConfiguracaoTeste &cfg, int tamanhoLote, int j
         g.EixoY.Formato = QStringLiteral("#,##0.000");
         g.EixoY.Automatico = false;
     }
-    G(GLinha).EixoY.Minimo = -m_escala;
-    G(GLinha).EixoY.Maximo = m_escala;
+    G(GLinha).EixoY.Minimo = -m_escala.Escala();
+    G(GLinha).EixoY.Maximo = m_escala.Escala();
     for (GraficoId id : {GLFlexaoDireita, GLFlexaoEsquerda, GLExtensaoDireita, GLExtensaoEsquerda}) {
         G(id).EixoY.Minimo = 0;
-        G(id).EixoY.Maximo = m_escala + 5;
+        G(id).EixoY.Maximo = m_escala.Escala() + 5;
     }
     for (GraficoId id : {GBMaxFlexao, GBMedFlexao, GBMaxExtensao, GBMedExtensao}) {
         G(id).EixoY.Automatico = true;
@@ -470,30 +467,18 @@ void DisplayAvaliacao::MostraForca(double kgf)
     Define(LForcaKgf, numeros::Fixo(forca, 3));
     Define(LForcaN, numeros::Fixo(forca * FatorNewton, 1));
 
-    const Rotulo sinalizado = m_cfg.ForcaSinaliza == 1 ? LForcaKgf : LForcaN;
-    if (m_cfg.SMin) {
-        if (forca >= m_cfg.MinSinaliza) {
-            m_som.Toca(QStringLiteral("bass.wav"));
-            Colore(sinalizado, CorVermelha);
-        } else {
-            Colore(LForcaKgf, CorNeutra);
-            Colore(LForcaN, CorNeutra);
-        }
-    }
-    if (m_cfg.SMax) {
-        if (forca > m_cfg.MaxSinaliza) {
-            for (Rotulo r : {LForcaKgf, LForcaN})
-                if (m_valores[r].cor != CorVermelha)
-                    Colore(r, CorNeutra);
-        } else {
-            m_som.Toca(QStringLiteral("bass.wav"));
-            Colore(sinalizado, CorVerde);
-        }
+    const SinalizacaoForca::Sinal sinal = m_sinalizacao.Forca(forca);
+    for (int i = 0; i < sinal.toques; ++i)
+        m_som.Toca(QStringLiteral("bass.wav"));
+    for (auto [r, rotulo] : {std::pair{SinalizacaoForca::Kgf, LForcaKgf}, std::pair{SinalizacaoForca::Newton, LForcaN}}) {
+        if (const std::optional<SinalizacaoForca::CorRotulo> cor = sinal.cores[r])
+            Colore(rotulo, *cor == SinalizacaoForca::CorRotulo::Vermelha ? CorVermelha
+                           : *cor == SinalizacaoForca::CorRotulo::Verde  ? CorVerde
+                                                                         : CorNeutra);
     }
 
-    ++m_amostras;
-    if (m_cfg.MarcaPico && m_cfg.Grafico == 1 && m_amostras % m_tamanhoLote == 0)
-        AcrescentaMarcas();
+    if (const std::optional<MarcasPico::Lote> lote = m_marcas.Amostra(m_escala))
+        AcrescentaMarcas(*lote);
 }
 
 void DisplayAvaliacao::MostraRamo(const QString &texto) { Define(esq, texto); }
@@ -512,51 +497,28 @@ void DisplayAvaliacao::PontoGrafico(double kgf, Cor cor)
     if (m_cfg.Grafico != 1)
         return;
     const double valor = kgf * m_fatorUnidade;
-    if (m_cfg.GraficoEstatico == 1 && m_cfg.esquema == Esquema::E4i && cor == Cor::Azul)
-        cor = Cor::Verde;
-    grafico::Serie &curva = G(GLinha).SerieN(0);
-    curva.AdicionaY(valor, CorDe(cor));
+    grafico::Grafico &g = G(GLinha);
+    grafico::Serie &curva = g.SerieN(0);
+    curva.AdicionaY(valor, CorDe(CorPontoAoVivo(m_cfg, cor)));
     if (m_cfg.GraficoEstatico == 1)
         while (curva.Contagem() > m_janelaPontos)
             curva.RemovePrimeiro();
-    AjustaEscala(valor);
+    if (const std::optional<double> limite = m_escala.Ponto(valor)) {
+        g.EixoY.Minimo = -*limite;
+        g.EixoY.Maximo = *limite;
+    }
 }
 
-// The live range never shrinks: it widens to the largest magnitude plotted
-// on either side once a value reaches it, with room for the peak marks.
-void DisplayAvaliacao::AjustaEscala(double valor)
-{
-    const double magnitude = std::fabs(valor);
-    if (valor >= 0)
-        m_maxPositivo = std::max(m_maxPositivo, magnitude);
-    else
-        m_maxNegativo = std::max(m_maxNegativo, magnitude);
-    if (magnitude < m_escala)
-        return;
-    m_escala = magnitude;
-    double m = std::max(m_maxPositivo, m_maxNegativo);
-    if (m_cfg.MarcaPico)
-        m += m_fatorUnidade == 1 ? 25 : 50;
-    grafico::Grafico &g = G(GLinha);
-    g.EixoY.Minimo = -m;
-    g.EixoY.Maximo = m;
-}
-
-void DisplayAvaliacao::AcrescentaMarcas()
+void DisplayAvaliacao::AcrescentaMarcas(const MarcasPico::Lote &lote)
 {
     grafico::Grafico &g = G(GLinha);
     grafico::Serie &marcas = g.SerieN(1);
     const grafico::Serie &curva = g.SerieN(0);
     const double x = curva.Contagem() > 0 ? curva.X(curva.Contagem() - 1) + 1 : 0;
-    // The negative maximum only where contrary contractions count: in "4i"
-    // every sample against the direction is masked to 0, so it stays 0.
-    const bool doisSentidos = m_cfg.esquema.DuasDirecoes();
-    marcas.Adiciona(x, m_maxPositivo, QColor(120, 0, 160));
-    if (doisSentidos)
-        marcas.Adiciona(x, -m_maxNegativo, QColor(120, 0, 160));
-    if (m_amostras <= 2 * m_cfg.Frequencia)
-        return;
-    for (int i = doisSentidos ? 2 : 1; i > 0 && marcas.Contagem() > 0; --i)
+    marcas.Adiciona(x, lote.positivo, QColor(120, 0, 160));
+    if (lote.negativo)
+        marcas.Adiciona(x, -*lote.negativo, QColor(120, 0, 160));
+    for (int i = lote.remover; i > 0 && marcas.Contagem() > 0; --i)
         marcas.RemovePrimeiro();
 }
 
@@ -574,16 +536,10 @@ void DisplayAvaliacao::PontoContracao(double kgf, bool contraria, const QString 
         return;
     const GraficoId id = GraficoContracao(contraria, lateral);
     const double valor = kgf * m_fatorUnidade;
-    grafico::Grafico &g = G(id);
-    g.SerieN(m_curvas[std::size_t(id - GLFlexaoDireita)].atual).AdicionaY(valor, QColor());
-    const double maximo = std::max(m_maxContracao, std::fabs(valor));
-    if (maximo != m_maxContracao) {
-        m_maxContracao = maximo;
-        const double topo = std::max(m_maxContracao, m_escala) + 5;
-        for (GraficoId c : {GLFlexaoDireita, GLFlexaoEsquerda, GLExtensaoDireita, GLExtensaoEsquerda}) {
-            G(c).EixoY.Maximo = topo;
-        }
-    }
+    G(id).SerieN(m_curvas[std::size_t(id - GLFlexaoDireita)].Atual()).AdicionaY(valor, QColor());
+    if (const std::optional<double> topo = m_escala.PontoContracao(valor))
+        for (GraficoId c : {GLFlexaoDireita, GLFlexaoEsquerda, GLExtensaoDireita, GLExtensaoEsquerda})
+            G(c).EixoY.Maximo = *topo;
 }
 
 void DisplayAvaliacao::ContracaoCompleta(const ResumoContracao &r)
@@ -616,16 +572,9 @@ void DisplayAvaliacao::ContracaoCompleta(const ResumoContracao &r)
         return;
     // The next curve of that chart; only the last SobreL stay drawn.
     const GraficoId id = GraficoContracao(r.Contraria, r.Lateral);
-    Curvas &c = m_curvas[std::size_t(id - GLFlexaoDireita)];
     grafico::Grafico &g = G(id);
-    c.atual = (c.atual + 1) % SeriesPorGrafico;
-    g.SerieN(c.atual).Limpa();
-    c.mostradas.push_back(c.atual);
-    const int manter = std::max(1, m_cfg.SobreL);
-    while (int(c.mostradas.size()) > manter) {
-        g.SerieN(c.mostradas.front()).Limpa();
-        c.mostradas.erase(c.mostradas.begin());
-    }
+    for (int serie : m_curvas[std::size_t(id - GLFlexaoDireita)].Proxima(m_cfg.SobreL))
+        g.SerieN(serie).Limpa();
 }
 
 void DisplayAvaliacao::MostraPico(double pico, double tempoPico, bool negativo, bool valorAtualizado)

@@ -8,13 +8,13 @@
 
 #include "ConfiguracaoTeste.h"
 #include "PainelAvaliacao.h"
+#include "PoliticasDisplay.h"
 
 #include <QObject>
 #include <QColor>
 
 #include <array>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QMainWindow;
@@ -100,13 +100,6 @@ private:
         GLinha, GLFlexaoDireita, GLFlexaoEsquerda, GLExtensaoDireita, GLExtensaoEsquerda,
         GBMaxFlexao, GBMedFlexao, GBMaxExtensao, GBMedExtensao, NumGraficos
     };
-    // The per-contraction curves of one chart: the series being drawn and
-    // the ones still shown.
-    struct Curvas {
-        int atual = 0;
-        std::vector<int> mostradas;
-    };
-
     void Define(Rotulo r, const QString &texto);
     static void Ajusta(QLabel &rotulo);
     void Colore(Rotulo r, const QColor &cor);
@@ -114,8 +107,7 @@ private:
     void PosicionaGraficos();
     grafico::Grafico &G(GraficoId id) const;
     GraficoId GraficoContracao(bool contraria, const QString &lateral) const;
-    void AjustaEscala(double valor);
-    void AcrescentaMarcas();
+    void AcrescentaMarcas(const MarcasPico::Lote &lote);
     static QColor CorDe(Cor cor);
 
     QMainWindow &m_principal;
@@ -127,18 +119,15 @@ private:
     QLabel *m_logo = nullptr;
     std::array<grafico::WidgetGrafico *, NumGraficos> m_graficos{};
     std::array<Valor, NumRotulos> m_valores{};
-    std::array<Curvas, 4> m_curvas{};
+    std::array<RodizioCurvas, 4> m_curvas{};
     QTimer *m_refresco;
 
     ConfiguracaoTeste m_cfg;
     double m_fatorUnidade = 1;   // kgf -> display unit
-    int m_tamanhoLote = 30;
     int m_janelaPontos = 600;
-    int m_amostras = 0;          // processed samples, for the peak marks
-    double m_escala = 15;        // current live range, display unit
-    double m_maxPositivo = 0;    // largest plotted magnitudes, display unit
-    double m_maxNegativo = 0;
-    double m_maxContracao = 0;   // largest per-contraction value, display unit
+    EscalaAoVivo m_escala;
+    MarcasPico m_marcas;
+    SinalizacaoForca m_sinalizacao;
     int m_barrasFlexao = 0;
     int m_barrasExtensao = 0;
 };

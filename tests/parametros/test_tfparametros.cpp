@@ -9,7 +9,7 @@
 #include "EsquemaBanco.h"
 #include "LeituraInterface.h"
 #include "LigaParametros.h"
-#include "MensagensRoteiro.h"
+#include "MensagensReacao.h"
 #include "Numeros.h"
 #include "PerfilForca.h"
 #include "ProgramaSimulador.h"
@@ -41,21 +41,6 @@
 namespace {
 
 using Ajustes = QList<QPair<QString, QString>>;
-
-// Scripted boxes that can also act when a box with a given beginning shows:
-// the load is put on the transducer when the window asks for it.
-class MensagensComAcoes : public MensagensRoteiro {
-public:
-    QList<QPair<QString, std::function<void()>>> AoMostrar;
-
-    Botao Caixa(QWidget *pai, const QString &titulo, const QString &texto, Icone icone, Botoes botoes) override
-    {
-        for (const auto &[inicio, acao] : AoMostrar)
-            if (texto.startsWith(inicio))
-                acao();
-        return MensagensRoteiro::Caixa(pai, titulo, texto, icone, botoes);
-    }
-};
 
 QString DeixeSemPesoTexto()
 {
@@ -118,8 +103,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_pasta;
     std::unique_ptr<ProgramaSimulador> m_simulador;
-    MensagensComAcoes *m_mensagens = nullptr;
-    std::unique_ptr<MensagensComAcoes> m_mensagensProprias;
+    MensagensReacao *m_mensagens = nullptr;
+    std::unique_ptr<MensagensReacao> m_mensagensProprias;
     std::unique_ptr<Tfdados> m_dadosProprios;
     Tfdados *m_dados = nullptr;
     TPorta m_porta;
@@ -145,7 +130,7 @@ void TesteTfParametros::Prepara(const QStringList &opcoes, const Ajustes &ajuste
                     Arquivo(0)} +
             opcoes);
     QVERIFY(m_simulador->Pronto());
-    m_mensagensProprias = std::make_unique<MensagensComAcoes>();
+    m_mensagensProprias = std::make_unique<MensagensReacao>();
     m_mensagens = m_mensagensProprias.get();
     m_dadosProprios = std::make_unique<Tfdados>(m_pasta->path());
     m_dados = m_dadosProprios.get();

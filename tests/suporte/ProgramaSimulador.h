@@ -2,9 +2,22 @@
 // The real vyrax-simulador program on a simulated port of the test's port
 // folder, driven through its standard input.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+// A file in `pasta` for the simulator's "--arquivo" option and "arquivo"
+// command: the same force, `kgf`, in every sample.
+inline QString ArquivoForca(const QString &pasta, double kgf)
+{
+    const QString caminho = QDir(pasta).filePath(QStringLiteral("carga_%1.txt").arg(kgf));
+    QFile arquivo(caminho);
+    if (arquivo.open(QIODevice::WriteOnly))
+        arquivo.write(QByteArray::number(kgf));
+    return caminho;
+}
 
 class ProgramaSimulador {
 public:
