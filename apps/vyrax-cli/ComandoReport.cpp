@@ -1,6 +1,7 @@
 // vyrax-cli report: writes the printed report of a stored evaluation as a
 // PDF file, the same pages the browser's preview shows, for batch work.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "PaginasRelatorio.h"
@@ -32,7 +33,7 @@ int ComandoReport(const QStringList &argumentos)
         return Uso();
 
     QTextStream erros(stderr);
-    if (!QFileInfo::exists(opcoes["--banco"])) {
+    if (!banco::EhServidor(opcoes["--banco"]) && !QFileInfo::exists(opcoes["--banco"])) {
         erros << "vyrax-cli report: o banco " << opcoes["--banco"] << " não existe\n";
         return 2;
     }
