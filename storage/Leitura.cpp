@@ -1,9 +1,11 @@
 #include "Leitura.h"
 
 #include "Postgres.h"
+#include "Registro.h"
 #include "Sqlite.h"
 #include "Tfdados.h"
 
+#include <QDate>
 #include <QtEndian>
 
 #include <cmath>
@@ -18,6 +20,7 @@ struct Leitura::Motor {
     virtual double Numero(int c) const = 0;
     virtual qint64 Inteiro(int c) const = 0;
     virtual QStringView Texto(int c) const = 0;
+    virtual QVariant Valor(int c, const esquema::Campo &campo) const = 0;
 };
 
 namespace {
@@ -55,6 +58,7 @@ public:
         const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(m_comando, c));
         return QStringView(texto, texto ? sqlite3_column_bytes16(m_comando, c) / 2 : 0);
     }
+    QVariant Valor(int c, const esquema::Campo &campo) const override { return sqlite::Le(m_comando, c, campo); }
 
 private:
     sqlite3 *m_banco;
@@ -173,6 +177,24 @@ public:
         texto = Nulo(c) ? QString() : QString::fromUtf8(PQgetvalue(m_linha, 0, c), PQgetlength(m_linha, 0, c));
         return texto;
     }
+    QVariant Valor(int c, const esquema::Campo &campo) const override
+    {
+        if (Nulo(c))
+            return Registro::Converte(campo, QVariant());
+        switch (campo.tipo) {
+        case esquema::Tipo::Inteiro:
+            return Inteiro(c);
+        case esquema::Tipo::Decimal:
+            return Numero(c);
+        case esquema::Tipo::Texto:
+            return Texto(c).toString();
+        case esquema::Tipo::Data:
+            if (m_tipos[std::size_t(c)] == 1082)
+                return QDate(2000, 1, 1).addDays(qFromBigEndian<qint32>(PQgetvalue(m_linha, 0, c)));
+            return Registro::DoBanco(campo, Texto(c).toString());
+        }
+        return {};
+    }
 
 private:
     PGconn *m_conexao;
@@ -208,3 +230,4 @@ bool Leitura::Nulo(int coluna) const { return m_motor->Nulo(coluna); }
 double Leitura::Numero(int coluna) const { return m_motor->Numero(coluna); }
 qint64 Leitura::Inteiro(int coluna) const { return m_motor->Inteiro(coluna); }
 QStringView Leitura::Texto(int coluna) const { return m_motor->Texto(coluna); }
+QVariant Leitura::Valor(int coluna, const esquema::Campo &campo) const { return m_motor->Valor(coluna, campo); }

@@ -6,8 +6,11 @@
 // The statement takes at most one parameter, a number, written "?". Texts are
 // read as views valid until the next row.
 
+#include "EsquemaBanco.h"
+
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -32,6 +35,8 @@ public:
     double Numero(int coluna) const;
     qint64 Inteiro(int coluna) const;
     QStringView Texto(int coluna) const;
+    // A column as the field's type (what Registro holds; null when empty).
+    QVariant Valor(int coluna, const esquema::Campo &campo) const;
 
     struct Motor;
 

@@ -6,7 +6,9 @@
 #include "ServidorPostgres.h"
 #include "Tfdados.h"
 
+#include <QDate>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QSqlRecord>
 #include <QtTest>
@@ -28,6 +30,75 @@ class TesteBancoServidor : public QObject {
         if (erros)
             *erros = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();
+    }
+
+    // Five evaluations with their samples, contractions and deficit rows, a
+    // row in every catalogue and in a report work table, texts with accents.
+    static void preenche(Tfdados &dados)
+    {
+        for (int n = 1; n <= 5; ++n) {
+            GravacaoAvaliacao g(dados);
+            Registro c = GravacaoAvaliacao::NovoCabecalho();
+            c.Define("Avaliacao", n);
+            c.Define("Avaliado", QStringLiteral("JOÃO %1").arg(n));
+            c.Define("Data", QDate(2024, 3, n));
+            c.Define("Peso", 70.5 + n / 3.0);
+            g.Cabecalho(c);
+            for (int a = 1; a <= 300; ++a) {
+                Registro r = GravacaoAvaliacao::NovaAmostra();
+                r.Define("Avaliacao", n);
+                r.Define("Am_Geral", a);
+                r.Define("KGF/KG", a / 7.0);
+                r.Define("N", a % 5 ? QVariant(a * 9.80665) : QVariant());
+                r.Define("Lateral", a % 2 ? QStringLiteral("Direita") : QStringLiteral("Esquerda"));
+                g.Amostra(r);
+                if (a % 60 == 0) {
+                    Registro rep = GravacaoAvaliacao::NovaRepeticao();
+                    rep.Define("Avaliacao", n);
+                    rep.Define("Contracao_Texto", QStringLiteral("FLEXÃO"));
+                    rep.Define("KGF_MAX", a / 3.0);
+                    g.Repeticao(rep);
+                }
+            }
+            Registro d = GravacaoAvaliacao::NovoDeficit();
+            d.Define("Avaliacao", n);
+            d.Define("IndiceFadiga", -1.0 / 3);
+            g.Deficit(d);
+            QVERIFY2(g.Confirma(), qPrintable(g.Erro()));
+        }
+        const QList<std::pair<const char *, QVariantMap>> catalogos{
+            {"TBavaliados", {{"Avaliado", 1}, {"NomeAval", "MARIA DA CONCEIÇÃO"}, {"Nascimento", QDate(1990, 5, 3)}}},
+            {"TBgrupos", {{"Grupo", 1}, {"Nome", "EQUIPE"}}},
+            {"TBtrans", {{"Cod", 1}, {"Transdutor", "BARRA"}}},
+            {"TBeqp", {{"Cod", 1}, {"Equipamento", "CÉLULA"}, {"Cal3", 5000.25}}},
+            {"TBartc", {{"Cod", 1}, {"Articulacao", "JOELHO"}}},
+            {"TBcontracao", {{"Cod", 1}, {"PrimeiraAgo", "FLEXÃO"}, {"SegundaAnt", "EXTENSÃO"}}},
+            {"rep1", {{"Ciclo", 1}, {"KGF_MAX", 12.5}}}};
+        for (const auto &[tabela, valores] : catalogos) {
+            TabelaDados &t = *dados.Tabela(QLatin1String(tabela));
+            QVERIFY(t.Append());
+            for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+                QVERIFY(t.SetCampo(it.key(), it.value()));
+            QVERIFY2(t.Post(), qPrintable(t.Erro()));
+        }
+    }
+
+    // Every table of both, row by row.
+    static void comparaTudo(const QString &a, const QString &b)
+    {
+        Tfdados um(Tfdados::Arquivo{a}), outro(Tfdados::Arquivo{b});
+        QVERIFY2(um.BancoOK() && outro.BancoOK(), qPrintable(um.Erro() + outro.Erro()));
+        for (const esquema::Tabela &t : esquema::Tabelas()) {
+            const QList<Registro> linhas = um.Linhas(t.nome), copiadas = outro.Linhas(t.nome);
+            QCOMPARE(copiadas.size(), linhas.size());
+            for (int i = 0; i < linhas.size(); ++i)
+                for (int c = 0; c < t.campos.size(); ++c) {
+                    const QVariant v = linhas[i].Valor(c), w = copiadas[i].Valor(c);
+                    QVERIFY2(v.isNull() == w.isNull() && v == w,
+                             qPrintable(QStringLiteral("%1 row %2 %3: %4 / %5")
+                                            .arg(t.nome).arg(i).arg(t.campos[c].nome, v.toString(), w.toString())));
+                }
+        }
     }
 
     QString tabelas(const QString &endereco)
@@ -156,6 +227,42 @@ private slots:
             QVERIFY2(erro.contains(mensagem), qPrintable(erro));
         }
         QCOMPARE(tabelas(servidor.Endereco(QStringLiteral("postgres"))), QString());
+    }
+
+    // A clinic's file to a server and back: every table, value for value; a
+    // destination holding evaluations only with --substituir.
+    void migraCopiesEveryTableBothWaysAndChecksTheCopy()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("vyrax.db");
+        QString erro;
+        QVERIFY2(esquema::CriaBanco(arquivo, &erro), qPrintable(erro));
+        {
+            Tfdados dados(Tfdados::Arquivo{arquivo});
+            preenche(dados);
+        }
+        const QString servidorDestino = servidor.NovoBanco(&erro);
+        QCOMPARE(cli({"migra", "--de", arquivo, "--para", servidorDestino}, &erro), 0);
+        comparaTudo(arquivo, servidorDestino);
+
+        const QString devolta = pasta.filePath("devolta/vyrax.db");
+        QCOMPARE(cli({"migra", "--de", servidorDestino, "--para", devolta}, &erro), 0);
+        comparaTudo(arquivo, devolta);
+
+        // Into a database that already holds evaluations: refused, then replaced.
+        QString antes;
+        servidor.Sql(servidorDestino.section('/', -1), "SELECT count(*) FROM \"TBdados\"", &antes);
+        QCOMPARE(cli({"migra", "--de", arquivo, "--para", servidorDestino}, &erro), 2);
+        QVERIFY2(erro.contains(QStringLiteral("já tem 5 avaliações; nada foi alterado")), qPrintable(erro));
+        QString depois;
+        servidor.Sql(servidorDestino.section('/', -1), "SELECT count(*) FROM \"TBdados\"", &depois);
+        QCOMPARE(depois, antes);
+        QCOMPARE(cli({"migra", "--de", arquivo, "--para", servidorDestino, "--substituir"}, &erro), 0);
+        comparaTudo(arquivo, servidorDestino);
+
+        QCOMPARE(cli({"migra", "--de", pasta.filePath("nenhum.db"), "--para", servidorDestino}, &erro), 2);
+        QVERIFY2(erro.contains(QStringLiteral("não foi encontrado")), qPrintable(erro));
+        QCOMPARE(cli({"migra", "--de", arquivo}, &erro), 2);
     }
 
     // Four stations saving 25 evaluations each at the same moment: 100
