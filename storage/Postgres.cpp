@@ -1,6 +1,9 @@
 #include "Postgres.h"
 
 #include <QDate>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,6 +152,112 @@ bool Abre(QSqlDatabase &banco, const banco::Endereco &endereco, QString *erro)
                                                : QStringLiteral("%1.%2").arg(versao / 10000).arg(versao / 100 % 100)));
     }
     return true;
+}
+
+namespace {
+
+// The client tool in the PATH, else the newest of Debian's versioned folders.
+QString programa(const QString &nome)
+{
+    if (const QString achado = QStandardPaths::findExecutable(nome); !achado.isEmpty())
+        return achado;
+    QDir versoes(QStringLiteral("/usr/lib/postgresql"));
+    QStringList nomes = versoes.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(nomes.begin(), nomes.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &v : nomes)
+        if (const QString caminho = versoes.filePath(v + QStringLiteral("/bin/") + nome); QFileInfo(caminho).isExecutable())
+            return caminho;
+    return {};
+}
+
+// libpq's connection string of the address (the password stays with libpq: ~/.pgpass or PGPASSWORD).
+QString conexao(const banco::Endereco &e)
+{
+    auto valor = [](QString v) { return QLatin1Char('\'') + v.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'")) + QLatin1Char('\''); };
+    QString texto = QStringLiteral("host=%1 port=%2 dbname=%3 sslmode=%4 connect_timeout=5 application_name=vyrax")
+                        .arg(valor(e.servidor))
+                        .arg(e.porta)
+                        .arg(valor(e.nome), e.sslmode);
+    if (!e.usuario.isEmpty())
+        texto += QStringLiteral(" user=") + valor(e.usuario);
+    return texto;
+}
+
+// Runs a client tool; its standard output in *saida.
+bool roda(const QString &nome, const QStringList &argumentos, QString *erro, QByteArray *saida = nullptr)
+{
+    const QString caminho = programa(nome);
+    if (caminho.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("o programa %1 não está instalado: instale o pacote postgresql-client "
+                                   "(sudo apt-get install postgresql-client)")
+                        .arg(nome);
+        return false;
+    }
+    QProcess p;
+    p.start(caminho, argumentos);
+    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (erro)
+            *erro = QStringLiteral("%1 falhou: %2").arg(nome, TextoErro(QString::fromUtf8(p.readAllStandardError())));
+        return false;
+    }
+    if (saida)
+        *saida = p.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+bool Despeja(const banco::Endereco &endereco, const QString &arquivo, QString *erro)
+{
+    return roda(QStringLiteral("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                 QStringLiteral("--file=") + arquivo, QStringLiteral("--dbname=") + conexao(endereco)},
+                erro);
+}
+
+bool Restaura(const banco::Endereco &endereco, const QString &arquivo, QString *erro)
+{
+    return roda(QStringLiteral("pg_restore"),
+                {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
+                 QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                 QStringLiteral("--dbname=") + conexao(endereco), arquivo},
+                erro);
+}
+
+bool ConfereDespejo(const QString &arquivo, QString *erro)
+{
+    QByteArray lista, versao;
+    if (!roda(QStringLiteral("pg_restore"), {QStringLiteral("--list"), arquivo}, erro, &lista))
+        return false;
+    auto falha = [&](const QString &motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    for (const esquema::Tabela &t : esquema::Tabelas())
+        if (!lista.contains(" TABLE public " + t.nome.toUtf8() + ' '))
+            return falha(QStringLiteral("o arquivo não guarda a tabela %1 de um Banco de Dados do Vyrax-PRO").arg(t.nome));
+    if (!roda(QStringLiteral("pg_restore"),
+              {QStringLiteral("--data-only"), QStringLiteral("--table=") + esquema::TabelaVersao, QStringLiteral("--file=-"),
+               arquivo},
+              erro, &versao))
+        return false;
+    // The COPY block of VersaoBanco: its one row after the COPY line.
+    const QList<QByteArray> linhas = versao.split('\n');
+    for (qsizetype i = 0; i + 1 < linhas.size(); ++i) {
+        if (!linhas[i].startsWith("COPY "))
+            continue;
+        const QList<QByteArray> campos = linhas[i + 1].split('\t');
+        if (campos.size() != 3 || campos[2].toInt() != esquema::IdAplicacao)
+            return falha(QStringLiteral("o arquivo não guarda um Banco de Dados do Vyrax-PRO"));
+        if (campos[0].toInt() != esquema::Versao)
+            return falha(QStringLiteral("o Banco de Dados do arquivo é da versão %1 e este programa usa a versão %2")
+                             .arg(QString::fromUtf8(campos[0]))
+                             .arg(esquema::Versao));
+        return true;
+    }
+    return falha(QStringLiteral("o arquivo não guarda um Banco de Dados do Vyrax-PRO"));
 }
 
 QString TipoSql(const esquema::Campo &campo)

@@ -37,6 +37,17 @@ PGconn *Conexao(const QSqlDatabase &banco);
 QString TextoErro(const QString &original, const banco::Endereco *endereco = nullptr);
 QString TextoErro(PGconn *conexao);
 
+// The database's archive made by the server's own tool (pg_dump, custom
+// format), and put back by pg_restore in one transaction that first drops
+// what is there. False with the reason in Portuguese (a missing tool names the
+// package that brings it).
+inline const QString NomeDespejo = QStringLiteral("vyrax.dump");
+bool Despeja(const banco::Endereco &endereco, const QString &arquivo, QString *erro);
+bool Restaura(const banco::Endereco &endereco, const QString &arquivo, QString *erro);
+// An archive of a vyrax database of this version: every table, and the row of
+// VersaoBanco with the program's mark.
+bool ConfereDespejo(const QString &arquivo, QString *erro);
+
 // The column type of a field on the server.
 QString TipoSql(const esquema::Campo &campo);
 
