@@ -1,6 +1,7 @@
 // What only a database on a server has: an address, a connection that can be
 // refused, other stations saving at the same moment.
 
+#include "AjustesVyrax.h"
 #include "EnderecoBanco.h"
 #include "EsquemaBanco.h"
 #include "ServidorPostgres.h"
@@ -142,6 +143,24 @@ private slots:
         QCOMPARE(endereco->Texto(), mostrado);
         QCOMPARE(endereco->sslmode, sslmode);
         QCOMPARE(endereco->PostgreSQL(), banco::EhServidor(texto));
+    }
+
+    // $VYRAX_BANCO, else the settings' "Banco" line, else the file of the data folder.
+    void theProgramsDatabaseComesFromTheEnvironmentThenTheSettings()
+    {
+        QTemporaryDir pasta;
+        qputenv("VYRAX_CONFIG_DIR", pasta.path().toLocal8Bit());
+        qputenv("VYRAX_DADOS", pasta.path().toLocal8Bit());
+        qunsetenv("VYRAX_BANCO");
+        QCOMPARE(Tfdados::BancoPadrao(), QDir(Tfdados::PastaDados()).filePath(Tfdados::NomeArquivo));
+        const QString endereco = servidor.Endereco(QStringLiteral("clinica"));
+        QVERIFY(AjustesVyrax().Grava(ajuste::Banco, endereco));
+        QCOMPARE(Tfdados::BancoPadrao(), endereco);
+        qputenv("VYRAX_BANCO", "/outro/vyrax.db");
+        QCOMPARE(Tfdados::BancoPadrao(), QStringLiteral("/outro/vyrax.db"));
+        qunsetenv("VYRAX_BANCO");
+        qunsetenv("VYRAX_CONFIG_DIR");
+        qunsetenv("VYRAX_DADOS");
     }
 
     void initOnAServerNeedsAnEmptyDatabaseAndNeverTouchesAnother()
