@@ -18,6 +18,8 @@ packages=(
   libqt6sql6-psql
   libpq-dev
   postgresql
+  # a certificate for the test server that takes only TLS
+  openssl
   libsqlite3-dev
   libqt6opengl6-dev
   libgl-dev

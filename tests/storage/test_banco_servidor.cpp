@@ -284,6 +284,28 @@ private slots:
         QCOMPARE(cli({"migra", "--de", arquivo}, &erro), 2);
     }
 
+    // A server that takes only TLS: refused with the reason by an address
+    // that asks for none, opened by one that prefers or requires it.
+    void aServerRequiringTlsRefusesAnAddressWithoutIt()
+    {
+        ServidorPostgres cifrado;
+        QString erro;
+        QVERIFY2(cifrado.Inicia(&erro) && cifrado.ExigeTls(&erro), qPrintable(erro));
+        const QString endereco = cifrado.NovoBanco(&erro);
+        QVERIFY2(!endereco.isEmpty(), qPrintable(erro));
+        QCOMPARE(cli({"init", "--banco", endereco + "?sslmode=disable"}, &erro), 1);
+        QVERIFY2(erro.contains(QStringLiteral("o servidor só aceita conexões cifradas (TLS) e o endereço as recusa "
+                                              "(sslmode=disable)")),
+                 qPrintable(erro));
+        QCOMPARE(cli({"init", "--banco", endereco + "?sslmode=require"}, &erro), 0);
+        Tfdados dados(Tfdados::Arquivo{endereco});
+        QVERIFY2(dados.BancoOK(), qPrintable(dados.Erro()));
+        QString usado;
+        QVERIFY(cifrado.Sql("postgres", "SELECT bool_and(ssl) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
+                                        "WHERE application_name = 'vyrax'", &usado));
+        QCOMPARE(usado, QStringLiteral("t"));
+    }
+
     // Four stations saving 25 evaluations each at the same moment: 100
     // numbers, none twice, every sample of every evaluation there.
     void stationsSavingAtTheSameMomentNeverShareANumber()

@@ -79,6 +79,25 @@ public:
                     nullptr);
     }
 
+    // Connections over TCP only with TLS (a self-signed certificate made
+    // now), as a clinic's server that refuses clear text; takes effect at once.
+    bool ExigeTls(QString *erro)
+    {
+        const QString pasta = dados();
+        return roda({QStringLiteral("openssl"), QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-x509"),
+                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                     QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), pasta + QStringLiteral("/server.key"),
+                     QStringLiteral("-out"), pasta + QStringLiteral("/server.crt")},
+                    erro)
+               && roda({QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("chmod 600 '%1/server.key' && echo 'ssl = on' >> '%1/postgresql.conf' && "
+                                       "printf 'local all all trust\\nhostssl all all 127.0.0.1/32 scram-sha-256\\n' "
+                                       "> '%1/pg_hba.conf'")
+                            .arg(pasta)},
+                       erro)
+               && Para() && Inicia(erro);
+    }
+
     // fsync off: the tests need no durability. The benchmark keeps it on.
     void DefineRapido(bool rapido) { m_rapido = rapido; }
     bool Ativo() const { return m_ativo; }
