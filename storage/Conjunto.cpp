@@ -1,5 +1,6 @@
 #include "Conjunto.h"
 
+#include "Leitura.h"
 #include "Sqlite.h"
 
 #include <QDate>
@@ -58,6 +59,24 @@ bool Conjunto::Carrega(const QSqlDatabase &banco, QString *erro)
     if (!banco.isOpen()) {
         if (erro)
             *erro = QStringLiteral("O banco de dados está fechado.");
+        return false;
+    }
+    // A server's ids by the hundred thousand come straight through libpq
+    // when the filter is a number (an evaluation's rows).
+    const esquema::Campo *campoFiltro = Filtrado() ? m_tabela->Procura(m_campoFiltro) : nullptr;
+    const QVariant numero = campoFiltro && campoFiltro->tipo == esquema::Tipo::Decimal
+                                ? Registro::Converte(*campoFiltro, m_valorFiltro)
+                                : QVariant();
+    if (!sqlite::Conexao(banco) && (!Filtrado() || (numero.isValid() && !numero.isNull()))) {
+        const QString sql = QStringLiteral("SELECT rowid FROM %1%2").arg(Aspas(m_tabela->nome), clausulas());
+        Leitura leitura(banco, QString(sql).replace(QStringLiteral(":filtro"), QStringLiteral("?")),
+                        Filtrado() ? std::optional<double>(numero.toDouble()) : std::nullopt);
+        while (leitura.Proxima())
+            m_ids << leitura.Inteiro(0);
+        if (leitura && !leitura.Falhou())
+            return true;
+        if (erro)
+            *erro = leitura.Erro();
         return false;
     }
     QSqlQuery consulta(banco);

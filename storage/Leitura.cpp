@@ -208,13 +208,18 @@ private:
 } // namespace
 
 Leitura::Leitura(Tfdados &dados, const QString &sql, std::optional<double> parametro)
+    : Leitura(dados.Banco(), sql, parametro)
+{
+}
+
+Leitura::Leitura(const QSqlDatabase &conexaoQt, const QString &sql, std::optional<double> parametro)
 {
     const QByteArray texto = sql.toUtf8();
-    if (sqlite3 *banco = sqlite::Conexao(dados.Banco())) {
+    if (sqlite3 *banco = sqlite::Conexao(conexaoQt)) {
         auto motor = std::make_unique<MotorSqlite>(banco, texto, parametro, &m_erro);
         if (motor->Preparado())
             m_motor = std::move(motor);
-    } else if (PGconn *conexao = postgres::Conexao(dados.Banco())) {
+    } else if (PGconn *conexao = postgres::Conexao(conexaoQt)) {
         auto motor = std::make_unique<MotorPostgres>(conexao, texto, parametro, &m_erro);
         if (motor->Preparado())
             m_motor = std::move(motor);

@@ -15,11 +15,13 @@
 #include <memory>
 #include <optional>
 
+class QSqlDatabase;
 class Tfdados;
 
 class Leitura {
 public:
     Leitura(Tfdados &dados, const QString &sql, std::optional<double> parametro = {});
+    Leitura(const QSqlDatabase &banco, const QString &sql, std::optional<double> parametro = {});
     ~Leitura();
     Leitura(const Leitura &) = delete;
     Leitura &operator=(const Leitura &) = delete;

@@ -15,6 +15,7 @@
 #include "Tfdados.h"
 #include "BufferResultados.h"
 #include "Exportacao.h"
+#include "ModeloTabela.h"
 #include "ServidorPostgres.h"
 
 #include <QBuffer>
@@ -86,6 +87,7 @@ double Mediana(F &&leitura)
 }
 
 struct Leituras {
+    double grade = 0;
     double amostras = 0;
     double exportacao = 0;
 };
@@ -96,6 +98,12 @@ Leituras Le(Tfdados &dados)
     Leituras l;
     resultados::BufferResultados ar;
     QString erro;
+    // The browser's sample grid: the rows' ids, then the first page it shows.
+    l.grade = Mediana([&] {
+        ModeloTabela grade(dados, QStringLiteral("TBdados"));
+        grade.DefineFiltro(QStringLiteral("Avaliacao"), 1);
+        grade.data(grade.index(0, 0));
+    });
     l.amostras = Mediana([&] { resultados::CarregaAmostras(dados, 1, ar, &erro, {}); });
     l.exportacao = Mediana([&] {
         QBuffer destino;
@@ -180,9 +188,12 @@ int main(int argc, char *argv[])
     saida << QString::asprintf("database file: %.1f MB\n", dados.TamanhoArquivo() / 1e6);
 
     const Leituras deArquivo = Le(dados), doServidor = Le(servido);
-    saida << QString::asprintf("read samples: %.3f s SQLite, %.3f s PostgreSQL; CSV export: %.3f s SQLite, %.3f s "
-                               "PostgreSQL\n",
-                               deArquivo.amostras, doServidor.amostras, deArquivo.exportacao, doServidor.exportacao);
+    saida << QString::asprintf("sample grid: %.3f s SQLite, %.3f s PostgreSQL; read samples: %.3f s SQLite, %.3f s "
+                               "PostgreSQL; CSV export: %.3f s SQLite, %.3f s PostgreSQL\n",
+                               deArquivo.grade, doServidor.grade, deArquivo.amostras, doServidor.amostras,
+                               deArquivo.exportacao, doServidor.exportacao);
+    const double grade2 = doServidor.grade / deArquivo.grade;
+    Relata("abrir a grade de amostras do PostgreSQL / do SQLite", grade2, "x", "< 2", grade2 < 2);
     const double amostras2 = doServidor.amostras / deArquivo.amostras;
     const double exportacao2 = doServidor.exportacao / deArquivo.exportacao;
     Relata("ler as amostras do PostgreSQL / do SQLite", amostras2, "x", "< 2", amostras2 < 2);
