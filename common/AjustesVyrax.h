@@ -113,6 +113,11 @@ inline constexpr Chave UltimaConfig{"UltimaConfig", "0"};
 // The backup reminder.
 inline constexpr Chave BackupCont{"BackupCont", "0"};
 
+// The evaluation database: a file's path or a server's address
+// ("postgresql://usuário@servidor:porta/banco"); empty for vyrax.db in the
+// data folder. $VYRAX_BANCO comes before it. Never a password.
+inline constexpr Chave Banco{"Banco", ""};
+
 } // namespace ajuste
 
 class AjustesVyrax {

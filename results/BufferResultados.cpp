@@ -1,7 +1,7 @@
 #include "BufferResultados.h"
 
 #include "CamposRepeticao.h"
-#include "ComandoSqlite.h"
+#include "Leitura.h"
 #include "Tfdados.h"
 
 #include <QSqlRecord>
@@ -40,11 +40,9 @@ int inteiro(double valor) { return int(std::nearbyint(valor)); }
 // every sample: one QString each, shared by all the items.
 class Textos {
 public:
-    const QString &Le(sqlite3_stmt *comando, int coluna)
+    const QString &Le(const Leitura &leitura, int coluna)
     {
-        const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(comando, coluna));
-        const qsizetype tamanho = sqlite3_column_bytes16(comando, coluna) / 2;
-        const QStringView lido(texto, texto ? tamanho : 0);
+        const QStringView lido = leitura.Texto(coluna);
         for (const QString &conhecido : m_conhecidos)
             if (conhecido == lido)
                 return conhecido;
@@ -96,18 +94,16 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
 bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QString *erro, const Progresso &progresso)
 {
     ar.Prepara(0);
-    sqlite3 *banco = sqlite::Conexao(dados.Banco());
-    ComandoSqlite contagem(banco, "SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?");
-    ComandoSqlite leitura(banco, "SELECT \"Lateral\", \"Ciclo\", \"Contracao_Texto\", \"Intervalo\", \"Contracao_Valida\", "
+    Leitura contagem(dados, QStringLiteral("SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?"), avaliacao);
+    if (!contagem || !contagem.Proxima())
+        return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
+    const qint64 linhas = contagem.Inteiro(0);
+    Leitura leitura(dados, QStringLiteral("SELECT \"Lateral\", \"Ciclo\", \"Contracao_Texto\", \"Intervalo\", \"Contracao_Valida\", "
                            "\"Pulso\", \"KGF\", \"N\", \"KGF/KG\", \"N/KG\", \"KGFM\", \"NM\", \"KGFM/KG\", \"NM/KG\", "
                            "\"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\" "
-                           "FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid");
-    if (!contagem || !leitura)
+                           "FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid"), avaliacao);
+    if (!leitura)
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    sqlite3_bind_double(*contagem, 1, avaliacao);
-    if (sqlite3_step(*contagem) != SQLITE_ROW)
-        return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    const qint64 linhas = sqlite3_column_int64(*contagem, 0);
     if (linhas > MaximoItens)
         return falha(erro, QStringLiteral("A avaliação %1 tem %2 amostras gravadas, mais do que uma avaliação pode "
                                           "ter (%3): a tabela de amostras está danificada.")
@@ -117,30 +113,26 @@ bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QStrin
     ar.Prepara(int(linhas));
 
     Textos textos;
-    sqlite3_bind_double(*leitura, 1, avaliacao);
     int i = 0;
-    int passo;
-    while ((passo = sqlite3_step(*leitura)) == SQLITE_ROW && i < linhas) {
+    while (i < linhas && leitura.Proxima()) {
         dd &item = ar.Item(i);
-        item.Lateral = textos.Le(*leitura, 0);
-        item.CicloAmostra = inteiro(sqlite3_column_double(*leitura, 1));
-        item.Contracao_TextoAmostra = textos.Le(*leitura, 2);
-        item.Intervalo = inteiro(sqlite3_column_double(*leitura, 3));
-        item.Contracao_Valida = inteiro(sqlite3_column_double(*leitura, 4));
-        item.Pulso = textos.Le(*leitura, 5);
+        item.Lateral = textos.Le(leitura, 0);
+        item.CicloAmostra = inteiro(leitura.Numero(1));
+        item.Contracao_TextoAmostra = textos.Le(leitura, 2);
+        item.Intervalo = inteiro(leitura.Numero(3));
+        item.Contracao_Valida = inteiro(leitura.Numero(4));
+        item.Pulso = textos.Le(leitura, 5);
         for (int g = 0; g < NumGrandezas; ++g)
-            item.Valores[size_t(g)] = sqlite3_column_double(*leitura, 6 + g);
-        item.Contracao_Numero = inteiro(sqlite3_column_double(*leitura, 6 + NumGrandezas));
-        item.Tempo_Total = sqlite3_column_double(*leitura, 7 + NumGrandezas);
-        item.Tempo_Amostra = sqlite3_column_double(*leitura, 8 + NumGrandezas);
+            item.Valores[size_t(g)] = leitura.Numero(6 + g);
+        item.Contracao_Numero = inteiro(leitura.Numero(6 + NumGrandezas));
+        item.Tempo_Total = leitura.Numero(7 + NumGrandezas);
+        item.Tempo_Amostra = leitura.Numero(8 + NumGrandezas);
         ar.Contador = ++i;
         if (progresso && (i % 4096 == 0 || i == linhas))
             progresso(i, int(linhas));
     }
-    if (passo != SQLITE_DONE && passo != SQLITE_ROW)
-        return falha(erro, QStringLiteral("Erro ao ler as amostras da avaliação %1: %2")
-                               .arg(avaliacao)
-                               .arg(QString::fromUtf8(sqlite3_errmsg(banco))));
+    if (leitura.Falhou())
+        return falha(erro, QStringLiteral("Erro ao ler as amostras da avaliação %1: %2").arg(avaliacao).arg(leitura.Erro()));
     return true;
 }
 

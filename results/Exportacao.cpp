@@ -3,7 +3,7 @@
 #include "ArquivosPrivados.h"
 #include "CamposAmostra.h"
 #include "CamposRepeticao.h"
-#include "ComandoSqlite.h"
+#include "Leitura.h"
 #include "ErrosSistema.h"
 #include "Pseudonimos.h"
 #include "Tfdados.h"
@@ -174,10 +174,9 @@ bool falha(QString *erro, const QString &texto)
 // Texts of a column as Windows-1252, converted once per distinct value.
 class TextosColuna {
 public:
-    const QByteArray &Le(sqlite3_stmt *comando, int coluna)
+    const QByteArray &Le(const Leitura &leitura, int coluna)
     {
-        const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(comando, coluna));
-        const QStringView lido(texto, texto ? sqlite3_column_bytes16(comando, coluna) / 2 : 0);
+        const QStringView lido = leitura.Texto(coluna);
         for (const auto &[original, convertido] : m_conhecidos)
             if (original == lido)
                 return convertido;
@@ -193,34 +192,29 @@ private:
 class LeituraAmostras {
 public:
     LeituraAmostras(Tfdados &dados, int avaliacao, const std::vector<ColunaLida> &colunas)
-        : m_banco(sqlite::Conexao(dados.Banco())), m_comando(m_banco, sql(colunas)), m_textos(colunas.size())
+        : m_comando(dados, sql(colunas), avaliacao), m_textos(colunas.size())
     {
-        if (m_comando)
-            sqlite3_bind_double(*m_comando, 1, avaliacao);
     }
     bool Preparada() const { return bool(m_comando); }
-    bool Proxima() { return (m_passo = sqlite3_step(*m_comando)) == SQLITE_ROW; }
-    bool Falhou() const { return m_passo != SQLITE_DONE; }
-    QString Erro() const { return QString::fromUtf8(sqlite3_errmsg(m_banco)); }
-    bool Nulo(int c) const { return sqlite3_column_type(*m_comando, c) == SQLITE_NULL; }
-    double Numero(int c) const { return sqlite3_column_double(*m_comando, c); }
-    const QByteArray &Texto(int c) { return m_textos[size_t(c)].Le(*m_comando, c); }
+    bool Proxima() { return m_comando.Proxima(); }
+    bool Falhou() const { return m_comando.Falhou(); }
+    QString Erro() const { return m_comando.Erro(); }
+    bool Nulo(int c) const { return m_comando.Nulo(c); }
+    double Numero(int c) const { return m_comando.Numero(c); }
+    const QByteArray &Texto(int c) { return m_textos[size_t(c)].Le(m_comando, c); }
 
 private:
-    static QByteArray sql(const std::vector<ColunaLida> &colunas)
+    static QString sql(const std::vector<ColunaLida> &colunas)
     {
         QStringList nomes;
         for (const ColunaLida &c : colunas)
             nomes << esquema::Aspas(QLatin1String(c.Exportada->Campo));
         return QStringLiteral("SELECT %1 FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid")
-            .arg(nomes.join(QStringLiteral(", ")))
-            .toUtf8();
+            .arg(nomes.join(QStringLiteral(", ")));
     }
 
-    sqlite3 *m_banco;
-    ComandoSqlite m_comando;
+    Leitura m_comando;
     std::vector<TextosColuna> m_textos;
-    int m_passo = SQLITE_DONE;
 };
 
 void linhaVazia(Escrita &e, int vezes)

@@ -13,6 +13,13 @@ packages=(
   qt6-base-dev-tools
   qt6-svg-dev
   libqt6sql6-sqlite
+  # PostgreSQL as the clinic's shared database: Qt's driver over libpq, libpq's
+  # headers for COPY, and the server and its client tools the tests start
+  libqt6sql6-psql
+  libpq-dev
+  postgresql
+  # a certificate for the test server that takes only TLS
+  openssl
   libsqlite3-dev
   libqt6opengl6-dev
   libgl-dev

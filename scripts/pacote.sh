@@ -61,6 +61,7 @@ Maintainer: $mantenedor
 Installed-Size: $(du -sk --exclude=DEBIAN "$palco" | cut -f1)
 Depends: $dependencias
 Recommends: alsa-utils
+Suggests: libqt6sql6-psql, postgresql-client
 Section: science
 Priority: optional
 Description: avaliação da força muscular isométrica

@@ -1,5 +1,6 @@
 #include "Conjunto.h"
 
+#include "Leitura.h"
 #include "Sqlite.h"
 
 #include <QDate>
@@ -60,6 +61,24 @@ bool Conjunto::Carrega(const QSqlDatabase &banco, QString *erro)
             *erro = QStringLiteral("O banco de dados está fechado.");
         return false;
     }
+    // A server's ids by the hundred thousand come straight through libpq
+    // when the filter is a number (an evaluation's rows).
+    const esquema::Campo *campoFiltro = Filtrado() ? m_tabela->Procura(m_campoFiltro) : nullptr;
+    const QVariant numero = campoFiltro && campoFiltro->tipo == esquema::Tipo::Decimal
+                                ? Registro::Converte(*campoFiltro, m_valorFiltro)
+                                : QVariant();
+    if (!sqlite::Conexao(banco) && (!Filtrado() || (numero.isValid() && !numero.isNull()))) {
+        const QString sql = QStringLiteral("SELECT rowid FROM %1%2").arg(Aspas(m_tabela->nome), clausulas());
+        Leitura leitura(banco, QString(sql).replace(QStringLiteral(":filtro"), QStringLiteral("?")),
+                        Filtrado() ? std::optional<double>(numero.toDouble()) : std::nullopt);
+        while (leitura.Proxima())
+            m_ids << leitura.Inteiro(0);
+        if (leitura && !leitura.Falhou())
+            return true;
+        if (erro)
+            *erro = leitura.Erro();
+        return false;
+    }
     QSqlQuery consulta(banco);
     consulta.setForwardOnly(true);
     if (!consulta.prepare(QStringLiteral("SELECT rowid FROM %1%2").arg(Aspas(m_tabela->nome), clausulas()))) {
@@ -86,14 +105,45 @@ void Conjunto::Esvazia()
     m_paginasLidas = 0;
 }
 
-bool Conjunto::lePagina(const QSqlDatabase &banco, int pagina, QString *erro)
+void Conjunto::guardaPagina(int pagina, QList<Registro> linhas)
 {
-    sqlite3 *conexao = sqlite::Conexao(banco);
-    if (!conexao) {
+    if (m_paginasRecentes.size() >= PaginasGuardadas)
+        m_paginas.remove(m_paginasRecentes.takeFirst());
+    m_paginas.insert(pagina, std::move(linhas));
+    m_paginasRecentes << pagina;
+    ++m_paginasLidas;
+}
+
+// A server's page comes through Qt's driver: 256 rows are few.
+bool Conjunto::lePaginaServidor(const QSqlDatabase &banco, int pagina, const QString &sql, QString *erro)
+{
+    const int inicio = pagina * TamanhoPagina;
+    const int fim = std::min(Quantidade(), inicio + TamanhoPagina);
+    QSqlQuery consulta(banco);
+    consulta.setForwardOnly(true);
+    if (!consulta.exec(sql)) {
         if (erro)
-            *erro = QStringLiteral("O banco de dados está fechado.");
+            *erro = erroDe(consulta);
         return false;
     }
+    const QList<esquema::Campo> &campos = m_tabela->campos;
+    QList<Registro> linhas(fim - inicio);
+    while (consulta.next()) {
+        const int posicao = int(m_ids.indexOf(consulta.value(0).toLongLong(), inicio)) - inicio;
+        if (posicao < 0 || posicao >= linhas.size())
+            continue;
+        QVariantList valores;
+        valores.reserve(campos.size());
+        for (int c = 0; c < campos.size(); ++c)
+            valores << Registro::DoBanco(campos[c], consulta.value(c + 1));
+        linhas[posicao] = Registro(*m_tabela, std::move(valores));
+    }
+    guardaPagina(pagina, std::move(linhas));
+    return true;
+}
+
+bool Conjunto::lePagina(const QSqlDatabase &banco, int pagina, QString *erro)
+{
     const int inicio = pagina * TamanhoPagina;
     const int fim = std::min(Quantidade(), inicio + TamanhoPagina);
     QStringList colunas{QStringLiteral("rowid")};
@@ -102,9 +152,17 @@ bool Conjunto::lePagina(const QSqlDatabase &banco, int pagina, QString *erro)
     QStringList ids;
     for (int i = inicio; i < fim; ++i)
         ids << QString::number(m_ids[i]);
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-                               .arg(colunas.join(','), Aspas(m_tabela->nome), ids.join(','))
-                               .toUtf8();
+    const QString consulta = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                                 .arg(colunas.join(','), Aspas(m_tabela->nome), ids.join(','));
+    sqlite3 *conexao = sqlite::Conexao(banco);
+    if (!conexao && banco.isOpen())
+        return lePaginaServidor(banco, pagina, consulta, erro);
+    if (!conexao) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados está fechado.");
+        return false;
+    }
+    const QByteArray sql = consulta.toUtf8();
     sqlite3_stmt *comando = nullptr;
     if (sqlite3_prepare_v2(conexao, sql.constData(), int(sql.size()), &comando, nullptr) != SQLITE_OK) {
         if (erro)
@@ -131,11 +189,7 @@ bool Conjunto::lePagina(const QSqlDatabase &banco, int pagina, QString *erro)
             *erro = QString::fromUtf8(sqlite3_errmsg(conexao));
         return false;
     }
-    if (m_paginasRecentes.size() >= PaginasGuardadas)
-        m_paginas.remove(m_paginasRecentes.takeFirst());
-    m_paginas.insert(pagina, std::move(linhas));
-    m_paginasRecentes << pagina;
-    ++m_paginasLidas;
+    guardaPagina(pagina, std::move(linhas));
     return true;
 }
 

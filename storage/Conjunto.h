@@ -52,6 +52,8 @@ private:
     QString clausulas() const;
     void ligaFiltro(class QSqlQuery &consulta) const;
     bool lePagina(const QSqlDatabase &banco, int pagina, QString *erro);
+    bool lePaginaServidor(const QSqlDatabase &banco, int pagina, const QString &sql, QString *erro);
+    void guardaPagina(int pagina, QList<Registro> linhas);
 
     const esquema::Tabela *m_tabela;
     QString m_campoFiltro;

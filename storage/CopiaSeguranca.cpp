@@ -2,6 +2,7 @@
 
 #include "ArquivosPrivados.h"
 #include "ErrosSistema.h"
+#include "Postgres.h"
 #include "Tfdados.h"
 
 #include <QDateTime>
@@ -236,9 +237,15 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &se
     PastaTrabalho trabalho(destino.absolutePath(), PrefixoBackup);
     if (!trabalho.isValid())
         return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(destino.absolutePath()));
-    const QString copiaBanco = trabalho.filePath(Tfdados::NomeArquivo);
-    if (!dados.Executa(QStringLiteral("VACUUM INTO :arquivo"), {{QStringLiteral("arquivo"), copiaBanco}}))
-        return Falha(QStringLiteral("não foi possível copiar o Banco de Dados: %1").arg(dados.Erro()));
+    // A server's database is archived by the server's own tool, in the entry "vyrax.dump".
+    const bool servidor = dados.Endereco().PostgreSQL();
+    const QString entrada = servidor ? postgres::NomeDespejo : Tfdados::NomeArquivo;
+    const QString copiaBanco = trabalho.filePath(entrada);
+    QString erroCopia;
+    if (servidor ? !postgres::Despeja(dados.Endereco(), copiaBanco, &erroCopia)
+                 : !dados.Executa(QStringLiteral("VACUUM INTO :arquivo"), {{QStringLiteral("arquivo"), copiaBanco}}))
+        return Falha(QStringLiteral("não foi possível copiar o Banco de Dados: %1")
+                         .arg(servidor ? erroCopia : dados.Erro()));
     if (progresso)
         progresso(10);
 
@@ -248,7 +255,7 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &se
     if (!arquivo)
         return Falha(QStringLiteral("não foi possível criar o arquivo: %1").arg(TextoErroZip(codigo)));
     zip_source_t *fonte = zip_source_file(arquivo.get(), QFile::encodeName(copiaBanco).constData(), 0, -1);
-    const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
+    const QByteArray nome = entrada.toUtf8();
     if (!fonte)
         return Falha(QStringLiteral("não foi possível ler a cópia do Banco de Dados: %1").arg(TextoZip(arquivo.get())));
     const zip_int64_t indice = zip_file_add(arquivo.get(), nome.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -287,7 +294,7 @@ Resultado FazBackup(Tfdados &dados, const QString &arquivoZip, const QString &se
     if (zip_stat(conferido.get(), nome.constData(), 0, &estado) != 0
         || estado.size != zip_uint64_t(QFileInfo(copiaBanco).size()))
         return Falha(QStringLiteral("o arquivo gravado não contém o Banco de Dados inteiro"));
-    if (const Resultado lido = LeEntrada(conferido.get(), Tfdados::NomeArquivo, {}); !lido.Ok)
+    if (const Resultado lido = LeEntrada(conferido.get(), entrada, {}); !lido.Ok)
         return lido;
     conferido.reset();
     if (progresso)
@@ -304,7 +311,7 @@ bool ProtegidoComSenha(const QString &arquivoZip)
 {
     int codigo = 0;
     Zip arquivo(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY, &codigo));
-    return arquivo && Cifrada(arquivo.get(), Tfdados::NomeArquivo);
+    return arquivo && (Cifrada(arquivo.get(), Tfdados::NomeArquivo) || Cifrada(arquivo.get(), postgres::NomeDespejo));
 }
 
 Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QString &senha, const Progresso &progresso)
@@ -315,27 +322,41 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QStrin
     Zip arquivo(zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!arquivo)
         return Falha(QStringLiteral("o arquivo não é um arquivo zip válido ou está danificado (%1)").arg(TextoErroZip(codigo)));
-    const QByteArray nome = Tfdados::NomeArquivo.toUtf8();
-    if (zip_name_locate(arquivo.get(), nome.constData(), 0) < 0)
-        return Falha(QStringLiteral("o arquivo não contém um Banco de Dados do Vyrax-PRO (%1)").arg(Tfdados::NomeArquivo));
+    // A file's archive holds "vyrax.db", a server's "vyrax.dump": each goes back to its own kind.
+    const bool servidor = dados.Endereco().PostgreSQL();
+    const QString entrada = servidor ? postgres::NomeDespejo : Tfdados::NomeArquivo;
+    const QString outra = servidor ? Tfdados::NomeArquivo : postgres::NomeDespejo;
+    const QByteArray nome = entrada.toUtf8();
+    if (zip_name_locate(arquivo.get(), nome.constData(), 0) < 0) {
+        if (zip_name_locate(arquivo.get(), outra.toUtf8().constData(), 0) >= 0)
+            return Falha(QStringLiteral("o arquivo guarda um Banco de Dados %1 e o atual está %2; para levar os dados "
+                                        "de um para o outro, restaure-o onde foi feito e use vyrax-cli migra")
+                             .arg(servidor ? QStringLiteral("em arquivo (SQLite)") : QStringLiteral("de um servidor PostgreSQL"),
+                                  servidor ? QStringLiteral("num servidor PostgreSQL") : QStringLiteral("em arquivo (SQLite)")));
+        return Falha(QStringLiteral("o arquivo não contém um Banco de Dados do Vyrax-PRO (%1)").arg(entrada));
+    }
     const QByteArray senhaUtf8 = senha.toUtf8();
     if (!senha.isEmpty())
         zip_set_default_password(arquivo.get(), senhaUtf8.constData());
 
     // Extracted beside the live file, so that the replacement is one rename.
-    const QString pasta = QFileInfo(dados.ArquivoBanco()).absolutePath();
+    const QString pasta = servidor ? dados.Pasta() : QFileInfo(dados.ArquivoBanco()).absolutePath();
     RemovePastasAbandonadas(pasta);
     PastaTrabalho trabalho(pasta, PrefixoRestauracao);
     if (!trabalho.isValid())
         return Falha(QStringLiteral("não foi possível criar uma pasta temporária em %1").arg(pasta));
-    const QString extraido = trabalho.filePath(Tfdados::NomeArquivo);
-    if (const Resultado lido = LeEntrada(arquivo.get(), Tfdados::NomeArquivo, extraido); !lido.Ok)
+    const QString extraido = trabalho.filePath(entrada);
+    if (const Resultado lido = LeEntrada(arquivo.get(), entrada, extraido); !lido.Ok)
         return lido;
     arquivo.reset();
     if (progresso)
         progresso(60);
 
-    {
+    if (servidor) {
+        QString erro;
+        if (!postgres::ConfereDespejo(extraido, &erro))
+            return Falha(QStringLiteral("o Banco de Dados do arquivo não pode ser usado: %1").arg(erro));
+    } else {
         Tfdados restaurado(Tfdados::Arquivo{extraido});
         if (!restaurado.BancoOK())
             return Falha(QStringLiteral("o Banco de Dados do arquivo não pode ser usado: %1").arg(restaurado.Erro()));
@@ -360,6 +381,22 @@ Resultado RestauraBackup(Tfdados &dados, const QString &arquivoZip, const QStrin
                          .arg(antes, guardado.Erro));
     if (progresso)
         progresso(90);
+
+    // pg_restore drops and makes the tables again in one transaction: a
+    // failure leaves the server's database as it was.
+    if (servidor) {
+        dados.FechaTabelas();
+        QString erro;
+        const bool restaurado = postgres::Restaura(dados.Endereco(), extraido, &erro);
+        if (!dados.AbreTabelas() || !restaurado)
+            return Falha(restaurado ? QStringLiteral("o Banco de Dados restaurado não abriu: %1; o arquivo %2 desfaz a "
+                                                     "restauração")
+                                          .arg(dados.Erro(), antes)
+                                    : QStringLiteral("a restauração falhou e os dados atuais foram mantidos: %1").arg(erro));
+        if (progresso)
+            progresso(100);
+        return {true, {}, antes};
+    }
 
     // The current file is kept until the restored one opens.
     const QString atual = dados.ArquivoBanco();

@@ -7,6 +7,8 @@
 // The program itself never creates a table: CriaBanco() is used by
 // "vyrax-cli init" and by the tests.
 
+#include "EnderecoBanco.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -56,12 +58,16 @@ QString Aspas(const QString &identificador);
 // table's key; rows that tie stay in the order they were written.
 QString ClausulaOrdem(const Tabela &tabela, const QStringList &campos = {});
 
-// Every statement that makes an empty database of the current version.
-QStringList ComandosCriacao();
+// Every statement that makes an empty database of the current version. On a
+// server every table also has a column "rowid" the server numbers, in the
+// order rows are written, as SQLite's own row ids; the identity and version
+// are a row of VersaoBanco.
+QStringList ComandosCriacao(banco::Motor motor = banco::Motor::SQLite);
 
-// Makes a new empty database in arquivo, which must not exist. False with a
-// message in Portuguese when it exists or cannot be written; a half-made file
-// is removed.
+// Makes a new empty database in arquivo, which must not exist, or the tables
+// on the empty database of a server's address. False with a message in
+// Portuguese when it exists (has tables) or cannot be written; a half-made
+// file or schema is removed.
 bool CriaBanco(const QString &arquivo, QString *erro);
 
 } // namespace esquema

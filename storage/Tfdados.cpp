@@ -7,7 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "AjustesVyrax.h"
 #include "Pastas.h"
+#include "Postgres.h"
 #include "Sqlite.h"
 
 #include <cmath>
@@ -17,9 +19,12 @@ using esquema::Aspas;
 
 namespace {
 
-// A failure of Qt's driver in the user's words, from SQLite's own code.
+// A failure of Qt's driver in the user's words, from SQLite's own code or
+// from libpq's message.
 QString TextoDoErro(const QSqlError &erro)
 {
+    if (erro.driverText().startsWith(QLatin1String("QPSQL")) || erro.nativeErrorCode().size() == 5)
+        return postgres::TextoErro(erro.databaseText().isEmpty() ? erro.text() : erro.databaseText());
     bool numero = false;
     const int codigo = erro.nativeErrorCode().toInt(&numero);
     return numero ? sqlite::TextoErro(codigo, erro.text()) : erro.text();
@@ -47,6 +52,18 @@ Tfdados::Tfdados(const Arquivo &arquivo, QObject *parent)
     , m_arquivo(QFileInfo(arquivo.caminho).absoluteFilePath())
     , m_conexao(QStringLiteral("vyrax-dados-%1").arg(quintptr(this), 0, 16))
 {
+    if (banco::EhServidor(arquivo.caminho)) {
+        m_arquivo = arquivo.caminho;
+        m_pasta = PastaDados();
+        if (const auto endereco = banco::Le(arquivo.caminho, &m_erroEndereco)) {
+            m_endereco = *endereco;
+            m_arquivo = m_endereco.Texto();
+        } else {
+            m_endereco.motor = banco::Motor::PostgreSQL;
+        }
+    } else {
+        m_endereco.arquivo = m_arquivo;
+    }
     for (const esquema::Tabela &t : esquema::Tabelas())
         m_tabelas.push_back(std::make_unique<TabelaDados>(*this, t));
     connect(this, &Tfdados::TabelaAlterada, this, [this](const QString &nome) {
@@ -74,7 +91,17 @@ QString Tfdados::PastaDados()
     return pasta.isEmpty() ? QDir::currentPath() : pasta;
 }
 
-qint64 Tfdados::TamanhoArquivo() const { return QFileInfo(m_arquivo).size(); }
+QString Tfdados::BancoPadrao()
+{
+    if (const QString banco = qEnvironmentVariable("VYRAX_BANCO"); !banco.isEmpty())
+        return banco;
+    if (QCoreApplication::instance())
+        if (const QString banco = AjustesVyrax().Texto(ajuste::Banco).trimmed(); !banco.isEmpty())
+            return banco;
+    return QDir(PastaDados()).filePath(NomeArquivo);
+}
+
+qint64 Tfdados::TamanhoArquivo() const { return postgres() ? 0 : QFileInfo(m_arquivo).size(); }
 
 QSqlDatabase Tfdados::Banco() const { return QSqlDatabase::database(m_conexao, false); }
 
@@ -111,6 +138,16 @@ void Tfdados::ligaMestreDetalhe()
 
 bool Tfdados::abreSessao()
 {
+    if (postgres()) {
+        if (!m_erroEndereco.isEmpty())
+            return falha(m_erroEndereco);
+        if (!postgres::Disponivel(&m_erro))
+            return false;
+        QSqlDatabase banco = QSqlDatabase::contains(m_conexao)
+                                 ? QSqlDatabase::database(m_conexao, false)
+                                 : QSqlDatabase::addDatabase(postgres::Driver, m_conexao);
+        return postgres::Abre(banco, m_endereco, &m_erro);
+    }
     const QFileInfo arquivo(m_arquivo);
     if (!arquivo.exists())
         return falha(QStringLiteral("O banco de dados %1 não foi encontrado. Crie-o com: vyrax-cli init --banco %1")
@@ -157,8 +194,60 @@ bool Tfdados::espera(int vezes)
     return true;
 }
 
+// On a server the identity and the version are the row of VersaoBanco, and
+// the tables and fields are those of the current schema.
+bool Tfdados::confereEsquemaServidor()
+{
+    const QList<QSqlRecord> tabelas = Consulta(QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()"));
+    if (tabelas.isEmpty() && !m_erro.isEmpty())
+        return falha(QStringLiteral("Não foi possível ler o banco de dados %1: %2").arg(m_arquivo, m_erro));
+    QStringList nomes;
+    for (const QSqlRecord &r : tabelas)
+        nomes << r.value(0).toString();
+    if (nomes.isEmpty())
+        return falha(QStringLiteral("O banco de dados %1 está vazio. Crie as tabelas com: vyrax-cli init --banco %1")
+                         .arg(m_arquivo));
+    const QList<QSqlRecord> versao =
+        nomes.contains(esquema::TabelaVersao)
+            ? Consulta(QStringLiteral("SELECT \"Versao\", \"Aplicacao\" FROM %1").arg(Aspas(esquema::TabelaVersao)))
+            : QList<QSqlRecord>();
+    if (!nomes.contains(esquema::TabelaVersao)
+        || (versao.size() == 1 && versao.constFirst().value(1).toInt() != esquema::IdAplicacao))
+        return falha(QStringLiteral("O banco de dados %1 não é um banco de dados do Vyrax.").arg(m_arquivo));
+    if (versao.size() != 1 || versao.constFirst().value(0).toInt() != esquema::Versao)
+        return falha(QStringLiteral("O banco de dados %1 é da versão %2 e este programa usa a versão %3. "
+                                    "O banco não foi alterado.")
+                         .arg(m_arquivo, versao.size() == 1 ? versao.constFirst().value(0).toString()
+                                                            : QStringLiteral("desconhecida"))
+                         .arg(esquema::Versao));
+    for (const esquema::Tabela &t : esquema::Tabelas()) {
+        QStringList existentes;
+        for (const QSqlRecord &r : Consulta(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                           "WHERE table_schema = current_schema() AND table_name = :t"),
+                                            {{QStringLiteral("t"), t.nome}}))
+            existentes << r.value(0).toString();
+        if (!confereCampos(t, existentes))
+            return false;
+    }
+    return true;
+}
+
+bool Tfdados::confereCampos(const esquema::Tabela &t, const QStringList &existentes)
+{
+    if (existentes.isEmpty())
+        return falha(QStringLiteral("A tabela %1 não existe no banco de dados %2.").arg(t.nome, m_arquivo));
+    for (const esquema::Campo &c : t.campos)
+        if (!existentes.contains(c.nome))
+            return falha(QStringLiteral("O campo %1 da tabela %2 não existe no banco de dados %3.")
+                             .arg(c.nome, t.nome, m_arquivo));
+    return true;
+}
+
 bool Tfdados::confereEsquema()
 {
+    if (postgres())
+        return confereEsquemaServidor();
     QSqlQuery consulta(Banco());
     // A file that cannot be read (locked by another program, unreadable) is
     // not called foreign: its identity is unknown.
@@ -189,12 +278,8 @@ bool Tfdados::confereEsquema()
         if (consulta.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Aspas(t.nome))))
             while (consulta.next())
                 existentes << consulta.value(1).toString();
-        if (existentes.isEmpty())
-            return falha(QStringLiteral("A tabela %1 não existe no banco de dados %2.").arg(t.nome, m_arquivo));
-        for (const esquema::Campo &c : t.campos)
-            if (!existentes.contains(c.nome))
-                return falha(QStringLiteral("O campo %1 da tabela %2 não existe no banco de dados %3.")
-                                 .arg(c.nome, t.nome, m_arquivo));
+        if (!confereCampos(t, existentes))
+            return false;
     }
     return true;
 }
@@ -254,7 +339,7 @@ bool Tfdados::CompactaTabela(const QString &tabela)
     if (!Banco().isOpen())
         return falha(QStringLiteral("O banco de dados está fechado."));
     QSqlQuery comando(Banco());
-    if (!comando.exec(QStringLiteral("REINDEX %1").arg(Aspas(t->nome))))
+    if (!comando.exec(QString::fromLatin1(postgres() ? "REINDEX TABLE %1" : "REINDEX %1").arg(Aspas(t->nome))))
         return falha(QStringLiteral("Erro ao compactar a tabela %1: %2").arg(t->nome, comando.lastError().text()));
     // Row ids may change when the file is packed: the cursors and grids read again.
     const bool compactou = comando.exec(QStringLiteral("VACUUM"));
@@ -274,7 +359,7 @@ bool Tfdados::CompactaTabelas()
         return falha(QStringLiteral("O banco de dados está fechado."));
     QSqlQuery comando(Banco());
     for (const esquema::Tabela &t : esquema::Tabelas())
-        if (!comando.exec(QStringLiteral("REINDEX %1").arg(Aspas(t.nome))))
+        if (!comando.exec(QString::fromLatin1(postgres() ? "REINDEX TABLE %1" : "REINDEX %1").arg(Aspas(t.nome))))
             return falha(QStringLiteral("Erro ao compactar a tabela %1: %2").arg(t.nome, comando.lastError().text()));
     return CompactaTabela(esquema::Tabelas().constLast().nome);
 }
@@ -415,6 +500,8 @@ bool Tfdados::EsvaziaTabela(const QString &tabela)
 
 QList<QSqlRecord> Tfdados::Consulta(const QString &sql, const QVariantMap &parametros)
 {
+    if (!enviaLotes())
+        return {};
     QSqlQuery consulta(Banco());
     consulta.setForwardOnly(true);
     if (!consulta.prepare(sql)) {
@@ -434,7 +521,16 @@ QList<QSqlRecord> Tfdados::Consulta(const QString &sql, const QVariantMap &param
 
 bool Tfdados::Executa(const QString &sql, const QVariantMap &parametros)
 {
+    if (!enviaLotes())
+        return false;
     QSqlQuery comando(Banco());
+    // The server prepares only what returns rows or writes them: commands
+    // such as BEGIN or SET go as they are.
+    if (postgres() && parametros.isEmpty()) {
+        if (!comando.exec(sql))
+            return falha(QStringLiteral("Erro no comando: %1").arg(TextoDoErro(comando.lastError())));
+        return true;
+    }
     if (!comando.prepare(sql))
         return falha(QStringLiteral("Erro no comando: %1").arg(TextoDoErro(comando.lastError())));
     ligaParametros(comando, parametros);
@@ -452,8 +548,42 @@ void Tfdados::Alterada(const QString &tabela)
     emit TabelaAlterada(tabela);
 }
 
+bool Tfdados::enviaLotes()
+{
+    bool ok = true;
+    for (Insercao *lote : std::exchange(m_lotes, {}))
+        ok = lote->Conclui() && ok;
+    return ok || falha(QStringLiteral("Não foi possível gravar: as linhas em espera não foram aceitas pelo servidor."));
+}
+
 bool Tfdados::iniciaTransacao(QString *ponto, bool escrita)
 {
+    if (m_profundidade == 0 && postgres()) {
+        m_esperado = {};
+        // A server that went away and came back: the next transaction (a save
+        // tried again) runs on a new connection.
+        if (PGconn *conexao = postgres::Conexao(Banco()); m_bancoOK && (!conexao || PQstatus(conexao) == CONNECTION_BAD)) {
+            QSqlDatabase banco = Banco();
+            banco.close();
+            if (!postgres::Abre(banco, m_endereco, &m_erro))
+                return false;
+        }
+        // The outermost transaction is a BEGIN ... COMMIT; one that will write
+        // waits for the other stations' writers, as SQLite's BEGIN IMMEDIATE
+        // does, so that the next key it reads stays free until it commits.
+        ponto->clear();
+        if (!Executa(QStringLiteral("BEGIN")))
+            return false;
+        if (escrita
+            && (!Executa(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_esperaMaximaMs))
+                || Consulta(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(esquema::IdAplicacao)).isEmpty())) {
+            const QString erro = m_erro;
+            Executa(QStringLiteral("ROLLBACK"));
+            return falha(erro);
+        }
+        ++m_profundidade;
+        return true;
+    }
     if (m_profundidade == 0) {
         m_esperado = {};
         if (escrita) {
@@ -475,6 +605,20 @@ bool Tfdados::iniciaTransacao(QString *ponto, bool escrita)
 bool Tfdados::terminaTransacao(const QString &ponto, bool confirma)
 {
     const bool imediata = ponto.isEmpty();
+    if (!confirma)
+        for (Insercao *lote : std::exchange(m_lotes, {}))
+            lote->descarta();
+    // A server ends a transaction with a failed statement in it as a ROLLBACK,
+    // even when asked to COMMIT: that is a failure, never a success.
+    if (confirma && postgres()) {
+        PGconn *conexao = postgres::Conexao(Banco());
+        if (!enviaLotes())
+            confirma = false;
+        else if (!conexao || PQtransactionStatus(conexao) != PQTRANS_INTRANS) {
+            falha(postgres::TextoErro(conexao));
+            confirma = false;
+        }
+    }
     bool ok = confirma && Executa(imediata ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + ponto);
     if (!ok) {
         const QString erro = m_erro;
@@ -487,6 +631,7 @@ bool Tfdados::terminaTransacao(const QString &ponto, bool confirma)
         m_erro = erro;
     }
     if (--m_profundidade == 0) {
+        m_lotes.clear();
         const QSet<QString> pendentes = std::exchange(m_pendentes, {});
         for (const QString &t : pendentes)
             emit TabelaAlterada(t);
@@ -496,6 +641,11 @@ bool Tfdados::terminaTransacao(const QString &ponto, bool confirma)
 
 bool Tfdados::emTransacao() const
 {
+    if (postgres()) {
+        PGconn *conexao = m_bancoOK ? postgres::Conexao(Banco()) : nullptr;
+        return conexao && m_profundidade > 0 && PQstatus(conexao) == CONNECTION_OK
+               && PQtransactionStatus(conexao) == PQTRANS_INTRANS;
+    }
     sqlite3 *conexao = m_bancoOK ? sqlite::Conexao(Banco()) : nullptr;
     return conexao && m_profundidade > 0 && sqlite3_get_autocommit(conexao) == 0;
 }
@@ -525,18 +675,33 @@ bool Transacao::Confirma()
 struct Insercao::Preparada {
     sqlite3 *banco = nullptr;
     sqlite3_stmt *comando = nullptr;
+    // On a server: the row being bound, and the rows kept for COPY.
+    std::unique_ptr<postgres::Lote> lote;
+    bool emLote = false;
     // The last text bound to each field, in UTF-8: a few names repeat on
     // every sample row, so each is converted once.
     std::vector<std::pair<QString, QByteArray>> textos;
     ~Preparada() { sqlite3_finalize(comando); }
 };
 
-Insercao::Insercao(Tfdados &dados, const QString &tabela)
+Insercao::Insercao(Tfdados &dados, const QString &tabela, bool emLote)
     : m_dados(dados)
     , m_tabela(esquema::Procura(tabela))
 {
     if (!m_tabela) {
         m_erro = QStringLiteral("A tabela %1 não existe.").arg(tabela);
+        return;
+    }
+    if (dados.postgres()) {
+        if (!postgres::Conexao(dados.Banco())) {
+            m_erro = QStringLiteral("Não foi possível gravar em %1: o banco de dados está fechado.").arg(m_tabela->nome);
+            return;
+        }
+        auto preparada = std::make_unique<Preparada>();
+        preparada->lote = std::make_unique<postgres::Lote>(*m_tabela);
+        preparada->emLote = emLote;
+        preparada->textos.resize(std::size_t(m_tabela->campos.size()));
+        m_preparada = std::move(preparada);
         return;
     }
     sqlite3 *banco = sqlite::Conexao(dados.Banco());
@@ -564,6 +729,7 @@ Insercao::Insercao(Tfdados &dados, const QString &tabela)
 
 Insercao::~Insercao()
 {
+    std::erase(m_dados.m_lotes, this);
     m_preparada.reset();
     if (m_escreveu)
         m_dados.Alterada(m_tabela->nome);
@@ -580,6 +746,11 @@ qint64 Insercao::Insere(const Registro &linha)
         return -1;
     }
     const QVariantList &valores = linha.Valores();
+    if (postgres::Lote *lote = m_preparada->lote.get()) {
+        for (int i = 0; i < m_tabela->campos.size(); ++i)
+            lote->Valor(i, valores[i]);
+        return executa();
+    }
     for (int i = 0; i < m_tabela->campos.size(); ++i)
         sqlite::Liga(m_preparada->comando, i + 1, m_tabela->campos[i], valores[i]);
     return executa();
@@ -587,7 +758,11 @@ qint64 Insercao::Insere(const Registro &linha)
 
 void Insercao::Real(int campo, double valor)
 {
-    if (m_preparada)
+    if (!m_preparada)
+        return;
+    if (m_preparada->lote)
+        m_preparada->lote->Real(campo, valor);
+    else
         sqlite3_bind_double(m_preparada->comando, campo + 1, valor);
 }
 
@@ -600,14 +775,49 @@ void Insercao::Texto(int campo, const QString &valor)
         texto = valor;
         utf8 = valor.left(m_tabela->campos[campo].tamanho).toUtf8();
     }
+    if (m_preparada->lote)
+        return m_preparada->lote->Texto(campo, utf8);
     // The bytes stay in textos until this field is bound again, after the row went in.
     sqlite3_bind_text(m_preparada->comando, campo + 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
 qint64 Insercao::InsereLigada() { return m_preparada ? executa() : -1; }
 
+void Insercao::descarta()
+{
+    if (m_preparada && m_preparada->lote)
+        m_preparada->lote->Descarta();
+}
+
+bool Insercao::Conclui()
+{
+    if (!m_preparada || !m_preparada->lote || !m_preparada->emLote)
+        return m_erro.isEmpty();
+    std::erase(m_dados.m_lotes, this);
+    return m_preparada->lote->Envia(postgres::Conexao(m_dados.Banco()), &m_erro);
+}
+
 qint64 Insercao::executa()
 {
+    if (postgres::Lote *lote = m_preparada->lote.get()) {
+        if (!m_preparada->emLote) {
+            if (!m_dados.enviaLotes()) {
+                m_erro = m_dados.Erro();
+                return -1;
+            }
+            const qint64 id = lote->Insere(postgres::Conexao(m_dados.Banco()), &m_erro);
+            m_escreveu = m_escreveu || id >= 0;
+            return id;
+        }
+        lote->FechaLinha();
+        m_escreveu = true;
+        if (lote->Linhas() == 1 && std::find(m_dados.m_lotes.begin(), m_dados.m_lotes.end(), this) == m_dados.m_lotes.end())
+            m_dados.m_lotes.push_back(this);
+        // A few megabytes at a time keep the memory of a long evaluation flat.
+        if (lote->Bytes() >= (8 << 20) && !Conclui())
+            return -1;
+        return lote->Linhas() + 1;
+    }
     sqlite3_stmt *comando = m_preparada->comando;
     const bool gravou = sqlite3_step(comando) == SQLITE_DONE;
     if (!gravou)
@@ -625,9 +835,9 @@ GravacaoAvaliacao::GravacaoAvaliacao(Tfdados &dados)
     : m_dados(dados)
     , m_transacao(dados, true)
     , m_cabecalho(std::make_unique<Insercao>(dados, QStringLiteral("TBresultados")))
-    , m_amostras(std::make_unique<Insercao>(dados, QStringLiteral("TBdados")))
-    , m_repeticoes(std::make_unique<Insercao>(dados, QStringLiteral("TBrepeticao")))
-    , m_deficit(std::make_unique<Insercao>(dados, QStringLiteral("TBdeficit")))
+    , m_amostras(std::make_unique<Insercao>(dados, QStringLiteral("TBdados"), true))
+    , m_repeticoes(std::make_unique<Insercao>(dados, QStringLiteral("TBrepeticao"), true))
+    , m_deficit(std::make_unique<Insercao>(dados, QStringLiteral("TBdeficit"), true))
 {
     if (!m_transacao.Ativa())
         m_erro = dados.Erro();
@@ -682,6 +892,11 @@ bool GravacaoAvaliacao::Confirma()
 {
     if (Falhou())
         return false;
+    for (Insercao *i : {m_cabecalho.get(), m_amostras.get(), m_repeticoes.get(), m_deficit.get()})
+        if (!i->Conclui()) {
+            m_erro = QStringLiteral("Não foi possível concluir a gravação da avaliação: %1").arg(i->Erro());
+            return false;
+        }
     // The statements go before the commit, so that the grids hear of the new rows once, after it.
     m_cabecalho.reset();
     m_amostras.reset();

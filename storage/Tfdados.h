@@ -3,16 +3,20 @@
 //
 // The database is one SQLite file, "vyrax.db", in the program's data folder
 // ($VYRAX_DADOS, else the folder of the executable, or ~/.local/share/vyrax
-// for an installed program; see Pastas.h). It is made by
-// "vyrax-cli init --banco ARQ"; the program never creates or alters a table,
-// so a missing, foreign, incomplete or other-version file makes AbreTabelas
-// fail with a message in Erro() and leaves BancoOK false.
+// for an installed program; see Pastas.h), or a database on a PostgreSQL
+// server shared by a clinic's stations ("postgresql://usuário@servidor/banco",
+// see EnderecoBanco.h). Either is made by "vyrax-cli init --banco ..."; the
+// program never creates or alters a table, so a missing, foreign, incomplete
+// or other-version database makes AbreTabelas fail with a message in Erro()
+// and leaves BancoOK false. What differs between the two engines (types,
+// transactions, bulk insertion, fast reads) stays inside this library.
 //
 // Each Tfdados has its own named connection; several may live side by side
 // (tests), each on its own folder. Windows use the cursors (Tabela(...)),
 // the grid models (ModeloTabela) and the helpers below, never SQL text for
 // the common operations. Writes that belong together go in a Transacao.
 
+#include "EnderecoBanco.h"
 #include "Registro.h"
 #include "TabelaDados.h"
 
@@ -34,7 +38,8 @@ public:
 
     // Opens the database of the folder at once: BancoOK() tells the outcome.
     explicit Tfdados(const QString &pastaDados = PastaDados(), QObject *parent = nullptr);
-    // A database file of any name, for the command-line tools.
+    // A database file of any name, or a server's address, for the
+    // command-line tools and the program's chosen database.
     struct Arquivo {
         QString caminho;
     };
@@ -45,11 +50,19 @@ public:
     // the executable, or the person's data folder for an installed program.
     static QString PastaDados();
 
+    // The program's database: $VYRAX_BANCO, else the "Banco" line of its
+    // settings, else vyrax.db in the data folder.
+    static QString BancoPadrao();
+
+    // The folder of the database's companions (journals, backups, the
+    // pseudonyms' secret): beside the file, or the data folder for a server.
     QString Pasta() const { return m_pasta; }
+    // The file's path, or the server's address (as messages name it).
     QString ArquivoBanco() const { return m_arquivo; }
+    const banco::Endereco &Endereco() const { return m_endereco; }
     // The files a backup must archive and a restore may replace.
     QStringList ArquivosBanco() const { return {m_arquivo}; }
-    // Size of the database file in bytes (0 when missing).
+    // Size of the database file in bytes (0 when missing or on a server).
     qint64 TamanhoArquivo() const;
 
     // Opens the session and every table in the table order after checking
@@ -110,8 +123,9 @@ public:
     // Deletes every row of a table (the report work tables before each report).
     bool EsvaziaTabela(const QString &tabela);
 
-    // Free queries for what the helpers above do not cover. Parameters are
-    // bound by name (":nome" or "nome") from the map.
+    // Free queries for what the helpers above do not cover, in SQL both
+    // engines read alike. Parameters are bound by name (":nome" or "nome")
+    // from the map.
     QList<QSqlRecord> Consulta(const QString &sql, const QVariantMap &parametros = {});
     bool Executa(const QString &sql, const QVariantMap &parametros = {});
 
@@ -127,9 +141,16 @@ signals:
 private:
     friend class Transacao;
     friend class GravacaoAvaliacao;
+    friend class Insercao;
     bool falha(const QString &texto);
     bool abreSessao();
     bool confereEsquema();
+    bool confereEsquemaServidor();
+    // The table is there with every field of its definition.
+    bool confereCampos(const esquema::Tabela &t, const QStringList &existentes);
+    bool postgres() const { return m_endereco.PostgreSQL(); }
+    // Rows kept for a COPY go to the server before anything else is asked of it.
+    bool enviaLotes();
     bool restauraIndividual();
     // A transaction that will write starts with the write lock taken
     // (BEGIN IMMEDIATE) when it is the outermost; any other is a savepoint.
@@ -146,8 +167,11 @@ private:
     QList<QVariantList> seleciona(const QString &tabela, QStringList campos, const QVariantMap &iguais,
                                   const QStringList &ordem, const esquema::Tabela **definicao);
 
+    banco::Endereco m_endereco;
+    QString m_erroEndereco;
     QString m_pasta;
     QString m_arquivo;
+    std::vector<class Insercao *> m_lotes;
     QString m_conexao;
     bool m_bancoOK = false;
     QString m_erro;
@@ -187,7 +211,10 @@ private:
 // again for every row. Use it inside a Transacao for speed and atomicity.
 class Insercao {
 public:
-    Insercao(Tfdados &dados, const QString &tabela);
+    // emLote: on a server the rows are kept and sent by COPY when the data
+    // module is next asked anything, or at Conclui(); their ids are then not
+    // known (InsereLigada returns the count of rows).
+    Insercao(Tfdados &dados, const QString &tabela, bool emLote = false);
     ~Insercao();
     Insercao(const Insercao &) = delete;
     Insercao &operator=(const Insercao &) = delete;
@@ -204,12 +231,16 @@ public:
     void Real(int campo, double valor);
     void Texto(int campo, const QString &valor);
     qint64 InsereLigada();
+    // Sends what is kept for a COPY; false with Erro() when it failed.
+    bool Conclui();
 
     QString Erro() const { return m_erro; }
 
 private:
+    friend class Tfdados;
     struct Preparada;
     qint64 executa();
+    void descarta();
 
     Tfdados &m_dados;
     const esquema::Tabela *m_tabela;

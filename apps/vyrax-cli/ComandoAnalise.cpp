@@ -2,6 +2,7 @@
 // evaluation and a person's progress across evaluations, as the windows'
 // "Exportar" writes them, for R, Python or a spreadsheet.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "ArquivosAnalise.h"
@@ -46,7 +47,7 @@ int Prepara(const char *comando, const QMap<QString, QString> &opcoes, Comum &c)
         c.Decimal = *decimal;
     }
     const QString banco = opcoes[QStringLiteral("--banco")];
-    if (!QFileInfo::exists(banco)) {
+    if (!banco::EhServidor(banco) && !QFileInfo::exists(banco)) {
         erros << "vyrax-cli " << comando << ": o banco " << banco << " não existe\n";
         return 2;
     }

@@ -5,6 +5,7 @@
 // $VYRAX_SENHA_BACKUP, never from the command line, which every account of
 // the machine can read while the command runs.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "CopiaSeguranca.h"
@@ -75,7 +76,7 @@ int Executa(const QStringList &argumentos, bool restaura)
         erros << "vyrax-cli " << comando << ": " << QString(erro).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
         return 2;
     }
-    if (!QFileInfo(banco).isFile()) {
+    if (!banco::EhServidor(banco) && !QFileInfo(banco).isFile()) {
         erros << "vyrax-cli " << comando << ": banco de dados não encontrado: " << banco << '\n';
         return 2;
     }

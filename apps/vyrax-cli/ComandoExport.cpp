@@ -2,6 +2,7 @@
 // buttons do, byte for byte, for batch work. --pseudonimizar writes the
 // person's code instead of their name, as the browser's "Pseudonimizar" does.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "Exportacao.h"
@@ -33,7 +34,7 @@ int ComandoExport(const QStringList &argumentos)
         return Uso();
 
     QTextStream erros(stderr);
-    if (!QFileInfo::exists(opcoes["--banco"])) {
+    if (!banco::EhServidor(opcoes["--banco"]) && !QFileInfo::exists(opcoes["--banco"])) {
         erros << "vyrax-cli export: o banco " << opcoes["--banco"] << " não existe\n";
         return 2;
     }

@@ -3,6 +3,7 @@
 // DIR) by a program that stopped before saving them, as the program's own
 // recovery at start does, and prints the number each one got.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "RecuperacaoAvaliacao.h"
@@ -22,7 +23,7 @@ int ComandoRecupera(const QStringList &argumentos)
         erros << "uso: " << UsoRecupera << '\n';
         return 2;
     }
-    if (!QFileInfo(banco).isFile()) {
+    if (!banco::EhServidor(banco) && !QFileInfo(banco).isFile()) {
         erros << "vyrax-cli recupera: banco de dados não encontrado: " << banco << '\n';
         return 2;
     }

@@ -2,6 +2,7 @@
 // PDF file, the same pages the browser's preview shows, for batch work;
 // --analise adds the analysis page as the preview's check box does.
 
+#include "EnderecoBanco.h"
 #include "Comandos.h"
 
 #include "AjustesVyrax.h"
@@ -34,7 +35,7 @@ int ComandoReport(const QStringList &argumentos)
         return Uso();
 
     QTextStream erros(stderr);
-    if (!QFileInfo::exists(opcoes["--banco"])) {
+    if (!banco::EhServidor(opcoes["--banco"]) && !QFileInfo::exists(opcoes["--banco"])) {
         erros << "vyrax-cli report: o banco " << opcoes["--banco"] << " não existe\n";
         return 2;
     }

@@ -18,6 +18,7 @@ int ComandoReport(const QStringList &argumentos);
 int ComandoAnalise(const QStringList &argumentos);
 int ComandoProgresso(const QStringList &argumentos);
 int ComandoRecupera(const QStringList &argumentos);
+int ComandoMigra(const QStringList &argumentos);
 
 // The synopses, as the help and the usage messages print them.
 inline constexpr const char *UsoInit = "vyrax-cli init --banco ARQ";
@@ -70,3 +71,4 @@ inline constexpr const char *UsoReplay =
 
 // The recovery's synopsis.
 inline constexpr const char *UsoRecupera = "vyrax-cli recupera --banco ARQ [--pasta DIR]";
+inline constexpr const char *UsoMigra = "vyrax-cli migra --de ORIGEM --para DESTINO [--substituir]";

@@ -27,6 +27,7 @@ const Comando Comandos[] = {
     {"analise", ComandoAnalise, UsoAnalise, "grava a análise força-tempo de uma avaliação em CSV"},
     {"progresso", ComandoProgresso, UsoProgresso, "grava o progresso de um avaliado entre avaliações em CSV"},
     {"recupera", ComandoRecupera, UsoRecupera, "salva as avaliações interrompidas que ficaram no diário"},
+    {"migra", ComandoMigra, UsoMigra, "copia todos os dados entre um arquivo SQLite e um servidor PostgreSQL"},
 };
 
 const char *const CodigosSaida =

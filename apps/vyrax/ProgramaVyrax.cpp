@@ -81,8 +81,11 @@ bool ProgramaVyrax::Inicia()
 
     ApertoBanco aperto;
     const bool aberto = principal.FormCreate([&principal, &aperto] {
-        aperto = ApertaBanco(QDir(Tfdados::PastaDados()).filePath(Tfdados::NomeArquivo));
-        principal.DefineModuloDados(std::make_unique<Tfdados>());
+        const QString banco = Tfdados::BancoPadrao();
+        // A server guards its own files.
+        if (!banco::EhServidor(banco))
+            aperto = ApertaBanco(banco);
+        principal.DefineModuloDados(std::make_unique<Tfdados>(Tfdados::Arquivo{banco}));
         return principal.ModuloDados()->BancoOK();
     });
     m_splash.close();

@@ -1,6 +1,9 @@
 // Saving the largest evaluation: 144000 samples, a contraction closing every
 // 600 samples with its repetition row, the closing row and the header, in
-// one transaction. Run by hand: build/bin/bench_salvamento [samples]
+// one transaction, into a SQLite file and into a PostgreSQL server on this
+// machine (started by the program, as the tests start theirs); then reading
+// the samples back and exporting them from both, the server's times against
+// the file's. Run by hand: build/bin/bench_salvamento [samples]
 
 #include "Medicao.h"
 
@@ -10,7 +13,12 @@
 #include "AjustesVyrax.h"
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
+#include "BufferResultados.h"
+#include "Exportacao.h"
+#include "ModeloTabela.h"
+#include "ServidorPostgres.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -63,29 +71,57 @@ std::vector<RegistroAmostra> Amostras(int quantidade)
     return v;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Seconds of the median of three runs of a reading.
+template <typename F>
+double Mediana(F &&leitura)
 {
-    QCoreApplication app(argc, argv);
-    const int quantidade = argc > 1 ? QString(argv[1]).toInt() : LimiteAmostras;
-    QTemporaryDir pasta;
-    QString erro;
-    if (!esquema::CriaBanco(pasta.filePath(Tfdados::NomeArquivo), &erro)) {
-        saida << erro << '\n';
-        return 1;
+    std::vector<double> tempos;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer parede;
+        parede.start();
+        leitura();
+        tempos.push_back(parede.nsecsElapsed() / 1e9);
     }
-    RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("config.ini")));
-    registro.WriteString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("1"));
-    registro.WriteString(SecaoDados, QStringLiteral("NumeroRepeticao"), QStringLiteral("6"));
+    std::sort(tempos.begin(), tempos.end());
+    return tempos[1];
+}
+
+struct Leituras {
+    double grade = 0;
+    double amostras = 0;
+    double exportacao = 0;
+};
+
+// The result buffer and the CSV export of evaluation 1.
+Leituras Le(Tfdados &dados)
+{
+    Leituras l;
+    resultados::BufferResultados ar;
+    QString erro;
+    // The browser's sample grid: the rows' ids, then the first page it shows.
+    l.grade = Mediana([&] {
+        ModeloTabela grade(dados, QStringLiteral("TBdados"));
+        grade.DefineFiltro(QStringLiteral("Avaliacao"), 1);
+        grade.data(grade.index(0, 0));
+    });
+    l.amostras = Mediana([&] { resultados::CarregaAmostras(dados, 1, ar, &erro, {}); });
+    l.exportacao = Mediana([&] {
+        QBuffer destino;
+        destino.open(QIODevice::WriteOnly);
+        resultados::Exporta(dados, 1, resultados::FormatoExportacao::Csv, destino, &erro);
+    });
+    return l;
+}
+
+// Three saves; the median in seconds, or a negative number after a failure.
+double Salva(Tfdados &dados, const RegistroIni &registro, std::vector<RegistroAmostra> &amostras, int quantidade,
+             const char *onde)
+{
     ConfiguracaoTeste cfg;
     cfg.CalcTorque = true;
     CabecalhoAvaliacao cabecalho;
     cabecalho.Pessoa.nome = QStringLiteral("FULANO DE TAL");
     cabecalho.Data = QDateTime::currentDateTime();
-    std::vector<RegistroAmostra> amostras = Amostras(quantidade);
-    Tfdados dados(pasta.path());
-
     std::vector<double> tempos;
     for (int rodada = 1; rodada <= 3; ++rodada) {
         int relatos = 0;
@@ -99,16 +135,68 @@ int main(int argc, char *argv[])
         const double msCpu = double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
         if (!r.Salva) {
             saida << r.Erro << '\n';
-            return 1;
+            return -1;
         }
-        saida << QString::asprintf("save %d samples + %d repetitions (evaluation %d, %d progress reports): "
+        saida << QString::asprintf("%s: save %d samples + %d repetitions (evaluation %d, %d progress reports): "
                                    "%8.1f ms wall %8.1f ms cpu\n",
-                                   quantidade, r.LinhasRepeticao, rodada, relatos, ms, msCpu);
+                                   onde, quantidade, r.LinhasRepeticao, r.Avaliacao, relatos, ms, msCpu);
         saida.flush();
         tempos.push_back(ms / 1000);
     }
     std::sort(tempos.begin(), tempos.end());
-    Relata("salvar 144000 amostras com as repetições (mediana)", tempos[1], "s", "< 1", tempos[1] < 1);
+    return tempos[1];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int quantidade = argc > 1 ? QString(argv[1]).toInt() : LimiteAmostras;
+    QTemporaryDir pasta;
+    QString erro;
+    if (!esquema::CriaBanco(pasta.filePath(Tfdados::NomeArquivo), &erro)) {
+        saida << erro << '\n';
+        return 1;
+    }
+    // The server writes to its disk as a clinic's would (fsync on).
+    ServidorPostgres servidor;
+    servidor.DefineRapido(false);
+    QString endereco;
+    if (!servidor.Inicia(&erro) || (endereco = servidor.NovoBanco(&erro)).isEmpty()
+        || !esquema::CriaBanco(endereco, &erro)) {
+        saida << "PostgreSQL: " << erro << '\n';
+        return 1;
+    }
+    RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("config.ini")));
+    registro.WriteString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("1"));
+    registro.WriteString(SecaoDados, QStringLiteral("NumeroRepeticao"), QStringLiteral("6"));
+    std::vector<RegistroAmostra> amostras = Amostras(quantidade);
+    Tfdados dados(pasta.path());
+    Tfdados servido(Tfdados::Arquivo{endereco});
+    if (!servido.BancoOK()) {
+        saida << servido.Erro() << '\n';
+        return 1;
+    }
+
+    const double arquivo = Salva(dados, registro, amostras, quantidade, "SQLite");
+    const double rede = Salva(servido, registro, amostras, quantidade, "PostgreSQL");
+    if (arquivo < 0 || rede < 0)
+        return 1;
+    Relata("salvar 144000 amostras com as repetições (mediana)", arquivo, "s", "< 1", arquivo < 1);
+    Relata("salvar 144000 amostras num servidor PostgreSQL local (mediana)", rede, "s", "< 2", rede < 2);
     saida << QString::asprintf("database file: %.1f MB\n", dados.TamanhoArquivo() / 1e6);
+
+    const Leituras deArquivo = Le(dados), doServidor = Le(servido);
+    saida << QString::asprintf("sample grid: %.3f s SQLite, %.3f s PostgreSQL; read samples: %.3f s SQLite, %.3f s "
+                               "PostgreSQL; CSV export: %.3f s SQLite, %.3f s PostgreSQL\n",
+                               deArquivo.grade, doServidor.grade, deArquivo.amostras, doServidor.amostras,
+                               deArquivo.exportacao, doServidor.exportacao);
+    const double grade2 = doServidor.grade / deArquivo.grade;
+    Relata("abrir a grade de amostras do PostgreSQL / do SQLite", grade2, "x", "< 2", grade2 < 2);
+    const double amostras2 = doServidor.amostras / deArquivo.amostras;
+    const double exportacao2 = doServidor.exportacao / deArquivo.exportacao;
+    Relata("ler as amostras do PostgreSQL / do SQLite", amostras2, "x", "< 2", amostras2 < 2);
+    Relata("exportar CSV do PostgreSQL / do SQLite", exportacao2, "x", "< 2", exportacao2 < 2);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "CopiaSeguranca.h"
 #include "EsquemaBanco.h"
+#include "ServidorPostgres.h"
 #include "Tfdados.h"
 
 #include <QFile>
@@ -88,6 +89,7 @@ private slots:
     void aCommonArchiveToolOpensTheEncryptedArchiveWithThePassword();
     void theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly_data();
     void theCommandLineReadsThePasswordFromAFileOrTheEnvironmentOnly();
+    void aServersDatabaseIsArchivedWithPgDumpAndRestoredWithPgRestore();
 
 private:
     QString Banco() const { return m_pasta->filePath(Tfdados::NomeArquivo); }
@@ -96,6 +98,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_pasta;
     std::unique_ptr<Tfdados> m_dados;
+    ServidorPostgres m_servidor;
 };
 
 void TesteCopiaSeguranca::init()
@@ -505,6 +508,60 @@ void TesteCopiaSeguranca::theCommandLineReadsThePasswordFromAFileOrTheEnvironmen
     QCOMPARE(executa(QStringList{"restore", "--banco", Banco(), "--entrada", arquivo} + extra, ambiente).first, 0);
     m_dados = std::make_unique<Tfdados>(m_pasta->path());
     QCOMPARE(Avaliados(), QStringList{"ANA"});
+}
+
+// The same archive and the same checks on a server: pg_dump's custom format
+// in the entry "vyrax.dump", put back by pg_restore in one transaction; a
+// file's archive is not poured into a server.
+void TesteCopiaSeguranca::aServersDatabaseIsArchivedWithPgDumpAndRestoredWithPgRestore()
+{
+    QString erro;
+    QVERIFY2(m_servidor.Ativo() || m_servidor.Inicia(&erro), qPrintable(erro));
+    const QString endereco = m_servidor.NovoBanco(&erro);
+    QVERIFY2(esquema::CriaBanco(endereco, &erro), qPrintable(erro));
+    const QString arquivoSqlite = m_pasta->filePath(QStringLiteral("do-arquivo.zip"));
+    Avaliacao(1, QStringLiteral("DO ARQUIVO"));
+    QVERIFY(copia::FazBackup(*m_dados, arquivoSqlite).Ok);
+
+    // The companions of a server's database live in the data folder.
+    qputenv("VYRAX_DADOS", m_pasta->path().toLocal8Bit());
+    m_dados = std::make_unique<Tfdados>(Tfdados::Arquivo{endereco});
+    QVERIFY2(m_dados->BancoOK(), qPrintable(m_dados->Erro()));
+    Avaliacao(1, QStringLiteral("ANA"));
+    Avaliacao(2, QStringLiteral("JOSÉ"));
+    const QString zip = m_pasta->filePath(QStringLiteral("servidor.zip"));
+    const copia::Resultado feito = copia::FazBackup(*m_dados, zip, QStringLiteral("segredo"));
+    QVERIFY2(feito.Ok, qPrintable(feito.Erro));
+    QVERIFY(copia::ProtegidoComSenha(zip));
+
+    QVERIFY(m_dados->ExcluiAvaliacao(2));
+    QVERIFY(m_dados->Executa(QStringLiteral("UPDATE \"TBresultados\" SET \"Avaliado\" = 'OUTRA'")));
+    QCOMPARE(Avaliados(), QStringList{"OUTRA"});
+
+    // Refused with nothing changed: a wrong password, a file's archive.
+    QVERIFY(!copia::RestauraBackup(*m_dados, zip, QStringLiteral("errada")).Ok);
+    const copia::Resultado deArquivo = copia::RestauraBackup(*m_dados, arquivoSqlite);
+    QVERIFY(!deArquivo.Ok);
+    QVERIFY2(deArquivo.Erro.contains(QStringLiteral("vyrax-cli migra")), qPrintable(deArquivo.Erro));
+    QCOMPARE(Avaliados(), QStringList{"OUTRA"});
+
+    const copia::Resultado restaurado = copia::RestauraBackup(*m_dados, zip, QStringLiteral("segredo"));
+    QVERIFY2(restaurado.Ok, qPrintable(restaurado.Erro));
+    QVERIFY(m_dados->BancoOK());
+    QCOMPARE(Avaliados(), (QStringList{"ANA", "JOSÉ"}));
+    QCOMPARE(m_dados->NumeroRegistros(QStringLiteral("TBdados")), 4000);
+    // The rows keep their order, and new ones come after them.
+    Avaliacao(3, QStringLiteral("NOVA"));
+    QCOMPARE(Avaliados(), (QStringList{"ANA", "JOSÉ", "NOVA"}));
+    QCOMPARE(m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("Am_Geral"), {{"Avaliacao", 2}}).last().toDouble(),
+             2000.0);
+
+    // Restoring the archive kept before the restore undoes it.
+    QVERIFY(QFile::exists(restaurado.ArquivoAnterior));
+    QVERIFY2(copia::RestauraBackup(*m_dados, restaurado.ArquivoAnterior, QStringLiteral("segredo")).Ok,
+             qPrintable(m_dados->Erro()));
+    QCOMPARE(Avaliados(), QStringList{"OUTRA"});
+    qunsetenv("VYRAX_DADOS");
 }
 
 QTEST_MAIN(TesteCopiaSeguranca)

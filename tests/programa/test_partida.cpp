@@ -3,6 +3,8 @@
 #include "EsquemaBanco.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaVyrax.h"
+#include "AjustesVyrax.h"
+#include "ServidorPostgres.h"
 #include "Tfdados.h"
 
 #include <QStatusBar>
@@ -72,6 +74,42 @@ private slots:
         QVERIFY(vyrax.Principal()->ModuloDados()->BancoOK());
         QVERIFY(vyrax.Principal()->TimerSensor()->isActive());
         QCOMPARE(vyrax.Principal()->windowTitle(), QStringLiteral("Vyrax - PRO [Versão: " VERSAO_PROJETO "]"));
+    }
+
+    // A clinic's server that does not answer: the address and what to check.
+    void anUnreachableServerIsNamedWithWhatToCheck()
+    {
+        qputenv("VYRAX_BANCO", "postgresql://vyrax@127.0.0.1:1/clinica");
+        MensagensRoteiro mensagens;
+        ProgramaVyrax vyrax(mensagens);
+        QVERIFY(!vyrax.Inicia());
+        qunsetenv("VYRAX_BANCO");
+        QCOMPARE(vyrax.CodigoSaida(), 1);
+        QCOMPARE(mensagens.Exibidas().size(), 1);
+        const QString texto = mensagens.Exibidas().first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("Não foi possível conectar ao banco de dados "
+                                               "postgresql://vyrax@127.0.0.1:1/clinica: o servidor 127.0.0.1 não "
+                                               "respondeu na porta 1: verifique se o PostgreSQL está em execução")),
+                 qPrintable(texto));
+    }
+
+    // The settings' "Banco" line names a server's database: the program works on it.
+    void aServerNamedInTheSettingsIsTheProgramsDatabase()
+    {
+        ServidorPostgres servidor;
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+        const QString endereco = servidor.NovoBanco(&erro);
+        QVERIFY2(esquema::CriaBanco(endereco, &erro), qPrintable(erro));
+        QVERIFY(AjustesVyrax().Grava(ajuste::Banco, endereco));
+        MensagensRoteiro mensagens;
+        ProgramaVyrax vyrax(mensagens);
+        QVERIFY(vyrax.Inicia());
+        QVERIFY(mensagens.Exibidas().isEmpty());
+        QVERIFY(vyrax.Principal()->ModuloDados()->BancoOK());
+        QCOMPARE(vyrax.Principal()->ModuloDados()->ArquivoBanco(), endereco);
+        QVERIFY2(!QFile::exists(QDir(qEnvironmentVariable("VYRAX_DADOS")).filePath(Tfdados::NomeArquivo)),
+                 "no file is made beside the program");
     }
 
     void aDatabaseOpenToOtherAccountsIsTightenedAndTheStatusBarSaysSo()

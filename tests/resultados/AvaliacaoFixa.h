@@ -154,15 +154,19 @@ inline bool GravaAvaliacaoFixa(Tfdados &dados, const OpcoesFixa &o = {})
     return g.Confirma();
 }
 
-// A fresh database in a temporary folder.
+// A fresh database in a temporary folder, or on the empty database of a
+// server's address.
 struct BancoTeste {
     QTemporaryDir pasta;
+    QString endereco;
     std::unique_ptr<Tfdados> dados;
-    BancoTeste()
+    explicit BancoTeste(const QString &servidor = {})
+        : endereco(servidor.isEmpty() ? pasta.filePath(Tfdados::NomeArquivo) : servidor)
     {
         QString erro;
-        esquema::CriaBanco(pasta.filePath(Tfdados::NomeArquivo), &erro);
-        dados = std::make_unique<Tfdados>(pasta.path());
+        esquema::CriaBanco(endereco, &erro);
+        dados = std::make_unique<Tfdados>(Tfdados::Arquivo{endereco});
     }
-    QString Arquivo() const { return pasta.filePath(Tfdados::NomeArquivo); }
+    // The file or the address, as --banco takes it.
+    QString Arquivo() const { return endereco; }
 };

@@ -4,6 +4,7 @@
 #include "AvaliacaoFixa.h"
 #include "Exportacao.h"
 #include "Numeros.h"
+#include "Motores.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -48,17 +49,33 @@ QList<QByteArray> Linhas(const QByteArray &arquivo)
 class TesteExportacao : public QObject {
     Q_OBJECT
 
+    ServidorPostgres servidor;
+
+    // The same golden bytes from a file and from a server's database.
+    static void motores() { ColunaMotor(); }
+    QString banco(const QString &motor) { return BancoDoMotor(servidor, motor); }
+
 private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+    }
+
+    void the_csv_of_the_fixed_evaluation_matches_its_golden_file_data() { motores(); }
     void the_csv_of_the_fixed_evaluation_matches_its_golden_file()
     {
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(this->banco(motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         QCOMPARE(Exportado(*banco.dados, 12, FormatoExportacao::Csv), Esperado("avaliacao12.csv"));
     }
 
+    void the_text_table_of_the_fixed_evaluation_matches_its_golden_file_data() { motores(); }
     void the_text_table_of_the_fixed_evaluation_matches_its_golden_file()
     {
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(this->banco(motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         QCOMPARE(Exportado(*banco.dados, 12, FormatoExportacao::Txt), Esperado("avaliacao12.txt"));
     }
@@ -200,13 +217,17 @@ private slots:
     {
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QByteArray>("esperado");
-        QTest::newRow("csv") << QStringLiteral("csv") << QByteArray("avaliacao12.csv");
-        QTest::newRow("txt") << QStringLiteral("txt") << QByteArray();
+        QTest::addColumn<QString>("motor");
+        for (const char *motor : {"sqlite", "postgresql"}) {
+            QTest::addRow("csv %s", motor) << QStringLiteral("csv") << QByteArray("avaliacao12.csv") << motor;
+            QTest::addRow("txt %s", motor) << QStringLiteral("txt") << QByteArray() << motor;
+        }
     }
     void the_command_line_writes_the_same_bytes()
     {
         QFETCH(QString, formato);
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(this->banco(motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         const QString saida = banco.pasta.filePath(QStringLiteral("saida.") + formato);
         QProcess p;

@@ -2,6 +2,7 @@
 // the search bar rules and the chart pictures.
 
 #include "AvaliacaoFixa.h"
+#include "Motores.h"
 #include "ConfiguracaoGrafico.h"
 #include "Criterios.h"
 #include "GraficosResultado.h"
@@ -95,7 +96,15 @@ BufferResultados Esforcos(int n)
 class TesteGraficos : public QObject {
     Q_OBJECT
 
+    ServidorPostgres servidor;
+
 private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+    }
+
     void bars_beyond_the_thirtieth_lose_their_marks_for_the_rest_of_the_opening()
     {
         grafico::Grafico g;
@@ -175,9 +184,11 @@ private slots:
         QCOMPARE(desc.first().Valor("Contracao").toDouble(), 1.0);
     }
 
+    void the_buffer_loads_samples_and_contractions_from_the_database_data() { ColunaMotor(); }
     void the_buffer_loads_samples_and_contractions_from_the_database()
     {
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(BancoDoMotor(servidor, motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         BufferResultados ar;
         QString erro;

@@ -3,6 +3,7 @@
 // overlay legends, and the PDF read back as text.
 
 #include "AvaliacaoFixa.h"
+#include "Motores.h"
 #include "MensagensRoteiro.h"
 #include "PaginasRelatorio.h"
 #include "AjustesVyrax.h"
@@ -24,7 +25,7 @@ namespace {
 bool GravaCiclos(Tfdados &dados, int avaliacao, const QList<int> &ciclos)
 {
     Transacao t(dados);
-    if (!dados.Executa(QStringLiteral("DELETE FROM TBrepeticao WHERE Avaliacao = :a"), {{"a", avaliacao}}))
+    if (!dados.Executa(QStringLiteral("DELETE FROM \"TBrepeticao\" WHERE \"Avaliacao\" = :a"), {{"a", avaliacao}}))
         return false;
     Insercao insercao(dados, QStringLiteral("TBrepeticao"));
     for (const char *lado : {"Direita", "Esquerda"})
@@ -72,6 +73,7 @@ class TesteRelatorio : public QObject {
     Q_OBJECT
 
     QTemporaryDir config;
+    ServidorPostgres servidor;
 
     std::unique_ptr<ConteudoRelatorio> Monta(Tfdados &dados, int avaliacao = 12)
     {
@@ -83,6 +85,12 @@ class TesteRelatorio : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+    }
+
     void init()
     {
         qputenv("VYRAX_CONFIG_DIR", config.path().toLocal8Bit());
@@ -137,13 +145,15 @@ private slots:
         QCOMPARE(fechadas, 1);
     }
 
+    void the_work_tables_hold_each_groups_contractions_in_contraction_order_data() { ColunaMotor(); }
     void the_work_tables_hold_each_groups_contractions_in_contraction_order()
     {
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(BancoDoMotor(servidor, motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         QVERIFY(GravaCiclos(*banco.dados, 12, {1, 2, 3}));
         // Rows of another evaluation left in a work table by an earlier report go.
-        QVERIFY(banco.dados->Executa("INSERT INTO rep1 (Ciclo, KGF_MAX) VALUES (9, 99)"));
+        QVERIFY(banco.dados->Executa("INSERT INTO rep1 (\"Ciclo\", \"KGF_MAX\") VALUES (9, 99)"));
         const auto c = Monta(*banco.dados);
         const QList<Registro> rep1 = banco.dados->Linhas("rep1");
         QCOMPARE(rep1.size(), 3);
@@ -237,9 +247,11 @@ private slots:
         QCOMPARE(texto.count(QStringLiteral("Duração")), 4);
     }
 
+    void the_pdf_of_the_fixed_evaluation_reads_back_with_its_header_and_values_data() { ColunaMotor(); }
     void the_pdf_of_the_fixed_evaluation_reads_back_with_its_header_and_values()
     {
-        BancoTeste banco;
+        QFETCH(QString, motor);
+        BancoTeste banco(BancoDoMotor(servidor, motor));
         QVERIFY(GravaAvaliacaoFixa(*banco.dados));
         RegistroIni(ChaveVyrax).WriteString(SecaoDados, "Laboratorio", "LABORATÓRIO SÃO JOÃO");
         const QString pdf = config.filePath("Relatório 12.pdf");

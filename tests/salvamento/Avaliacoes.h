@@ -65,11 +65,13 @@ public:
     QTemporaryDir pasta;
     std::unique_ptr<Tfdados> dados;
 
-    Ambiente()
+    // A database in the temporary folder, or the empty database of a server's address.
+    explicit Ambiente(const QString &servidor = {})
     {
+        const QString endereco = servidor.isEmpty() ? pasta.filePath(Tfdados::NomeArquivo) : servidor;
         QString erro;
-        esquema::CriaBanco(pasta.filePath(Tfdados::NomeArquivo), &erro);
-        dados = std::make_unique<Tfdados>(pasta.path());
+        esquema::CriaBanco(endereco, &erro);
+        dados = std::make_unique<Tfdados>(Tfdados::Arquivo{endereco});
     }
 
     // Section "Dados" of a fresh settings file: a scheme "1" test with six

@@ -1,5 +1,6 @@
 #include "Avaliacoes.h"
 #include "CamposAmostra.h"
+#include "Motores.h"
 
 #include <QSqlRecord>
 #include <QSqlQuery>
@@ -114,7 +115,17 @@ QStringList Nomes(unsigned uso)
 class TesteSalvamento : public QObject {
     Q_OBJECT
 
+    ServidorPostgres servidor;
+
+    QString banco(const QString &motor) { return BancoDoMotor(servidor, motor); }
+
 private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+    }
+
     void theFieldListIsTheSampleTableInItsOrderAndServesEachReader()
     {
         QCOMPARE(Nomes(0), esquema::Procura(QStringLiteral("TBdados"))->NomesCampos());
@@ -135,9 +146,12 @@ private slots:
         QCOMPARE(exportacao.mid(41), (QStringList{"Amostra_Forca_Maxima", "Tempo_Forca_Maxima", "Duracao_Contracao"}));
     }
 
+    void theSavedRowsAreTheEngineRecords_data() { ColunaMotor(); }
     void theSavedRowsAreTheEngineRecords()
     {
-        Ambiente ambiente;
+        QFETCH(QString, motor);
+        Ambiente ambiente(banco(motor));
+        QVERIFY2(ambiente.dados->BancoOK(), qPrintable(ambiente.dados->Erro()));
         const RegistroIni registro = ambiente.Registro();
         Execucao execucao(ambiente, registro, Gravacao(6));
         QVERIFY(execucao.resultado);
@@ -461,6 +475,40 @@ private slots:
         QVERIFY2(outra.Salva, qPrintable(outra.Erro));
         QCOMPARE(ambiente.Linhas("TBdados"), 1001);
         QCOMPARE(ambiente.Linhas("TBrepeticao"), 100);
+    }
+
+    // A server stopped while the samples go out: nothing of the evaluation is
+    // stored, and the evaluation, still whole in memory, is saved complete
+    // once the server is back (what "Repetir" does).
+    void aServerStoppedDuringTheSaveKeepsNothingAndTheEvaluationSavesAgain()
+    {
+        Ambiente ambiente(banco(QStringLiteral("postgresql")));
+        Tfdados &dados = *ambiente.dados;
+        QVERIFY2(dados.BancoOK(), qPrintable(dados.Erro()));
+        const RegistroIni registro = ambiente.Registro();
+        const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, NomesContracao{});
+        auto anterior = Registros(50);
+        QVERIFY(SalvaAvaliacaoBanco(dados, registro, cfg, Ambiente::Cabecalho(), anterior, 50).Salva);
+
+        auto amostras = Registros(20000);
+        bool parou = false;
+        const ResultadoSalvamento r =
+            SalvaAvaliacaoBanco(dados, registro, cfg, Ambiente::Cabecalho(2), amostras, 20000, [&](int, int) {
+                if (!parou)
+                    parou = servidor.Para(true);
+            });
+        QVERIFY(parou);
+        QVERIFY(!r.Salva);
+        QVERIFY2(r.Erro.contains(QStringLiteral("servidor")), qPrintable(r.Erro));
+
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+        const ResultadoSalvamento outra = SalvaAvaliacaoBanco(dados, registro, cfg, Ambiente::Cabecalho(2), amostras, 20000);
+        QVERIFY2(outra.Salva, qPrintable(outra.Erro));
+        QCOMPARE(outra.Avaliacao, 2);
+        QCOMPARE(ambiente.Linhas("TBresultados"), 2);
+        QCOMPARE(ambiente.Linhas("TBdados"), 51 + 20001);
+        QCOMPARE(dados.Valores(QStringLiteral("TBdados"), QStringLiteral("Am_Geral"), {{"Avaliacao", 2}}).size(), 20001);
     }
 
     void progressIsReportedEveryFewHundredSamplesAndAtTheEnd()

@@ -1,5 +1,6 @@
 #include "EsquemaBanco.h"
 #include "ModeloTabela.h"
+#include "ServidorPostgres.h"
 #include "Tfdados.h"
 
 #include <QDate>
@@ -16,23 +17,45 @@ class TesteBanco : public QObject {
 
 private:
     QTemporaryDir pasta;
+    ServidorPostgres servidor;
+    // The database of the current case: the file, or a server's database.
+    QString endereco;
 
     QString arquivo() const { return pasta.filePath(Tfdados::NomeArquivo); }
+    bool noServidor() const { return banco::EhServidor(endereco); }
 
-    // A fresh empty database in the temporary folder.
-    void criaBanco()
+    // The server's tables and columns, to show that a refused database was left alone.
+    QString esquemaDoServidor()
     {
-        QFile::remove(arquivo());
-        QString erro;
-        QVERIFY2(esquema::CriaBanco(arquivo(), &erro), qPrintable(erro));
+        QString saida;
+        servidor.Sql(endereco.section('/', -1),
+                     "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = 'public' "
+                     "ORDER BY 1, 2",
+                     &saida);
+        return saida;
     }
 
-    std::unique_ptr<Tfdados> abre() { return std::make_unique<Tfdados>(pasta.path()); }
+    // A fresh empty database in the temporary folder, or on the server.
+    void criaBanco()
+    {
+        QFETCH_GLOBAL(QString, motor);
+        QString erro;
+        if (motor == QLatin1String("postgresql")) {
+            endereco = servidor.NovoBanco(&erro);
+            QVERIFY2(!endereco.isEmpty(), qPrintable(erro));
+        } else {
+            endereco = arquivo();
+            QFile::remove(arquivo());
+        }
+        QVERIFY2(esquema::CriaBanco(endereco, &erro), qPrintable(erro));
+    }
 
-    // Changes the file behind the data module's back, through a second one.
+    std::unique_ptr<Tfdados> abre() { return std::make_unique<Tfdados>(Tfdados::Arquivo{endereco}); }
+
+    // Changes the database behind the data module's back, through a second one.
     void altera(const QString &sql)
     {
-        Tfdados outro(pasta.path());
+        Tfdados outro(Tfdados::Arquivo{endereco});
         QVERIFY2(outro.Executa(sql), qPrintable(outro.Erro()));
     }
 
@@ -64,7 +87,19 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(pasta.isValid()); }
+    // Every case on both engines.
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    void initTestCase()
+    {
+        QVERIFY(pasta.isValid());
+        QString erro;
+        QVERIFY2(servidor.Inicia(&erro), qPrintable(erro));
+    }
     void init() { criaBanco(); }
 
     void initCreatesEveryTableWithItsFieldsInOrder_data()
@@ -98,8 +133,16 @@ private slots:
         auto dados = abre();
         QVERIFY(dados->BancoOK());
         QStringList nomes;
-        for (const QSqlRecord &r : dados->Consulta(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabela)))
-            nomes << r.value("name").toString();
+        if (noServidor()) {
+            for (const QSqlRecord &r : dados->Consulta(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                                      "WHERE table_name = :t AND column_name <> 'rowid' "
+                                                                      "ORDER BY ordinal_position"),
+                                                       {{"t", tabela}}))
+                nomes << r.value(0).toString();
+        } else {
+            for (const QSqlRecord &r : dados->Consulta(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabela)))
+                nomes << r.value("name").toString();
+        }
         QCOMPARE(nomes.size(), quantidade);
         QCOMPARE(nomes, esquema::Procura(tabela)->NomesCampos());
         for (const QString &campo : alguns)
@@ -118,8 +161,20 @@ private slots:
         esperadas << "TEMPO_FORCA_MAX REAL" << "DURACAO_CONTRACAO REAL" << "Esquema VARCHAR(10)";
         auto dados = abre();
         QStringList criadas;
-        for (const QSqlRecord &r : dados->Consulta(QStringLiteral("PRAGMA table_info(\"TBrepeticao\")")))
-            criadas << r.value("name").toString() + ' ' + r.value("type").toString();
+        if (noServidor()) {
+            // The server's names for the same types.
+            esperadas.replaceInStrings(QStringLiteral(" REAL"), QStringLiteral(" double precision"));
+            esperadas.replaceInStrings(QStringLiteral(" VARCHAR"), QStringLiteral(" character varying"));
+            for (const QSqlRecord &r : dados->Consulta(
+                     QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
+                                    "information_schema.columns WHERE table_name = 'TBrepeticao' AND column_name <> "
+                                    "'rowid' ORDER BY ordinal_position")))
+                criadas << r.value(0).toString() + ' ' + r.value(1).toString()
+                               + (r.value(2).isNull() ? QString() : QStringLiteral("(%1)").arg(r.value(2).toInt()));
+        } else {
+            for (const QSqlRecord &r : dados->Consulta(QStringLiteral("PRAGMA table_info(\"TBrepeticao\")")))
+                criadas << r.value("name").toString() + ' ' + r.value("type").toString();
+        }
         QCOMPARE(criadas, esperadas);
         for (const esquema::Campo &c : esquema::Procura(QStringLiteral("TBrepeticao"))->campos) {
             const bool estatistica = (c.nome.endsWith(QLatin1String("_MAX")) || c.nome.endsWith(QLatin1String("_MED")))
@@ -142,6 +197,15 @@ private slots:
     {
         auto dados = abre();
         for (const char *tabela : {"TBdados", "TBrepeticao", "TBdeficit"}) {
+            if (noServidor()) {
+                const auto indices = dados->Consulta(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = :t "
+                                                                    "AND indexdef NOT LIKE '%(rowid)'"),
+                                                     {{"t", QString::fromLatin1(tabela)}});
+                QCOMPARE(indices.size(), 1);
+                QVERIFY2(indices[0].value(0).toString().endsWith(QLatin1String("(\"Avaliacao\")")),
+                         qPrintable(indices[0].value(0).toString()));
+                continue;
+            }
             const auto indices = dados->Consulta(QStringLiteral("PRAGMA index_list(\"%1\")").arg(tabela));
             QCOMPARE(indices.size(), 1);
             const auto colunas = dados->Consulta(
@@ -153,6 +217,8 @@ private slots:
 
     void initCommandCreatesTheFolderAndRefusesToOverwrite()
     {
+        if (noServidor())
+            QSKIP("a file's folder; the server's init is initOnAServerNeedsAnEmptyDatabase");
         const QString novo = pasta.filePath("novo/dentro/vyrax.db");
         QProcess cli;
         cli.start(VYRAX_CLI, {"init", "--banco", novo});
@@ -176,6 +242,16 @@ private slots:
 
     void aMissingDatabaseFailsWithItsCreationCommand()
     {
+        if (noServidor()) {
+            QString erro;
+            endereco = servidor.NovoBanco(&erro);
+            auto dados = abre();
+            QVERIFY(!dados->BancoOK());
+            QVERIFY2(dados->Erro().contains(QStringLiteral("está vazio")), qPrintable(dados->Erro()));
+            QVERIFY(dados->Erro().contains(QStringLiteral("vyrax-cli init --banco ") + endereco));
+            QVERIFY2(esquemaDoServidor().isEmpty(), "opening never creates a table");
+            return;
+        }
         QFile::remove(arquivo());
         auto dados = abre();
         QVERIFY(!dados->BancoOK());
@@ -187,18 +263,36 @@ private slots:
     void aDamagedDatabaseIsRefusedAndLeftAlone_data()
     {
         QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("noServidor");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("other version") << "PRAGMA user_version = 2" << "versão 2";
-        QTest::newRow("version row missing") << "DELETE FROM VersaoBanco" << "versão desconhecida";
-        QTest::newRow("table missing") << "DROP TABLE rep44" << "A tabela rep44 não existe";
+        QTest::newRow("other version") << "PRAGMA user_version = 2" << "UPDATE \"VersaoBanco\" SET \"Versao\" = 2"
+                                       << "versão 2";
+        QTest::newRow("version row missing") << "DELETE FROM VersaoBanco" << "DELETE FROM \"VersaoBanco\""
+                                             << "versão desconhecida";
+        QTest::newRow("table missing") << "DROP TABLE rep44" << "DROP TABLE rep44" << "A tabela rep44 não existe";
         QTest::newRow("field missing") << "ALTER TABLE TBdados DROP COLUMN \"NM/KG_MED\""
+                                       << "ALTER TABLE \"TBdados\" DROP COLUMN \"NM/KG_MED\""
                                        << "O campo NM/KG_MED da tabela TBdados não existe";
-        QTest::newRow("foreign sqlite file") << "PRAGMA application_id = 0" << "não é um banco de dados do Vyrax";
+        QTest::newRow("foreign database") << "PRAGMA application_id = 0"
+                                          << "UPDATE \"VersaoBanco\" SET \"Aplicacao\" = 0"
+                                          << "não é um banco de dados do Vyrax";
     }
     void aDamagedDatabaseIsRefusedAndLeftAlone()
     {
         QFETCH(QString, comando);
+        QFETCH(QString, noServidor);
         QFETCH(QString, mensagem);
+        if (this->noServidor()) {
+            altera(noServidor);
+            const QString antes = esquemaDoServidor();
+            auto dados = abre();
+            QVERIFY(!dados->BancoOK());
+            QVERIFY2(dados->Erro().contains(mensagem), qPrintable(dados->Erro()));
+            QVERIFY(!dados->TBresultados().Ativa());
+            dados.reset();
+            QCOMPARE(esquemaDoServidor(), antes);
+            return;
+        }
         altera(comando);
         QFile f(arquivo());
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -216,6 +310,8 @@ private slots:
 
     void aFileThatIsNotADatabaseIsRefused()
     {
+        if (noServidor())
+            QSKIP("a file; a server's foreign database is a row of aDamagedDatabaseIsRefusedAndLeftAlone");
         QFile f(arquivo());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("isto não é um banco de dados, só texto qualquer que ocupa mais de cem bytes no disco..........");
@@ -227,7 +323,7 @@ private slots:
 
     void groupIndividualIsRestoredWheneverTheTablesOpen()
     {
-        altera("DELETE FROM TBgrupos");
+        altera("DELETE FROM \"TBgrupos\"");
         auto dados = abre();
         QVERIFY(dados->BancoOK());
         QVERIFY(dados->TBgrupos().Locate("Grupo", 0));
@@ -413,14 +509,20 @@ private slots:
     {
         auto dados = abre();
         // A disk that fills up half-way through the samples.
-        QVERIFY(dados->Executa("CREATE TRIGGER falha BEFORE INSERT ON TBdados WHEN NEW.Am_Geral = 700 "
-                               "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        if (noServidor())
+            QVERIFY(dados->Executa("CREATE FUNCTION falha() RETURNS trigger AS $$ BEGIN IF NEW.\"Am_Geral\" = 700 THEN "
+                                   "RAISE EXCEPTION 'disco cheio'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                    && dados->Executa("CREATE TRIGGER falha BEFORE INSERT ON \"TBdados\" FOR EACH ROW "
+                                      "EXECUTE FUNCTION falha()"));
+        else
+            QVERIFY(dados->Executa("CREATE TRIGGER falha BEFORE INSERT ON TBdados WHEN NEW.Am_Geral = 700 "
+                                   "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
         QCOMPARE(gravaAvaliacao(*dados, 1, 1000), -1);
         for (const char *tabela : {"TBresultados", "TBdados", "TBrepeticao", "TBdeficit"})
             QVERIFY2(dados->NumeroRegistros(tabela) == 0, tabela);
         QVERIFY(dados->TBresultados().IsEmpty());
 
-        QVERIFY(dados->Executa("DROP TRIGGER falha"));
+        QVERIFY(dados->Executa(noServidor() ? "DROP TRIGGER falha ON \"TBdados\"" : "DROP TRIGGER falha"));
         // the database is usable afterwards
         QCOMPARE(gravaAvaliacao(*dados, 1, 1000), 1);
         QCOMPARE(dados->NumeroRegistros("TBdados"), 1000);
@@ -471,6 +573,8 @@ private slots:
         }
         QVERIFY(transacao.Confirma());
         QCOMPARE(dados->NumeroRegistros("TBresultados"), 258);
+        if (noServidor())
+            return;
         QVERIFY(dados->TamanhoArquivo() > 0);
         QCOMPARE(dados->ArquivosBanco(), QStringList{arquivo()});
     }

@@ -24,6 +24,9 @@ public:
     // Starts the simulator on `porta`; Pronto() tells whether it registered.
     ProgramaSimulador(const QString &programa, const QString &porta, const QStringList &opcoes = {})
     {
+        // Without "--log" the frame log goes to standard error; nobody reads
+        // it here, and a full pipe would stop the simulator mid-test.
+        m_processo.setStandardErrorFile(QProcess::nullDevice());
         m_processo.start(programa, QStringList{QStringLiteral("--porta"), porta} + opcoes);
         m_pronto = m_processo.waitForStarted() && Linha().startsWith(QStringLiteral("porta "));
     }
