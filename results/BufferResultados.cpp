@@ -6,7 +6,10 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace resultados {
 
@@ -37,23 +40,33 @@ constexpr std::array<const char *, NumGrandezas> CamposGrandezas{"KGF", "N",  "K
 int inteiro(double valor) { return int(std::nearbyint(valor)); }
 
 // The few texts of an evaluation (sides, directions, pulse marks) repeat on
-// every sample: one QString each, shared by all the items.
+// every sample: each distinct UTF-8 text is converted once, and a row's text
+// is found by its bytes, the last one found first.
 class Textos {
 public:
-    const QString &Le(sqlite3_stmt *comando, int coluna)
+    explicit Textos(BufferResultados &ar) : m_ar(ar) {}
+    // False when the column holds more distinct texts than an index can name.
+    bool Le(sqlite3_stmt *comando, int coluna, quint16 &indice)
     {
-        const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(comando, coluna));
-        const qsizetype tamanho = sqlite3_column_bytes16(comando, coluna) / 2;
-        const QStringView lido(texto, texto ? tamanho : 0);
-        for (const QString &conhecido : m_conhecidos)
-            if (conhecido == lido)
-                return conhecido;
-        m_conhecidos.push_back(lido.toString());
-        return m_conhecidos.back();
+        const auto *texto = reinterpret_cast<const char *>(sqlite3_column_text(comando, coluna));
+        const QByteArrayView lido(texto, texto ? sqlite3_column_bytes(comando, coluna) : 0);
+        for (size_t k = m_conhecidos.size(); k-- > 0;) {
+            const QByteArray &conhecido = m_conhecidos[k].first;
+            if (conhecido.size() == lido.size() && std::memcmp(conhecido.constData(), lido.data(), size_t(lido.size())) == 0) {
+                indice = m_conhecidos[k].second;
+                return true;
+            }
+        }
+        if (m_ar.Textos.size() > std::numeric_limits<quint16>::max())
+            return false;
+        indice = m_ar.IndiceTexto(QString::fromUtf8(lido));
+        m_conhecidos.emplace_back(lido.toByteArray(), indice);
+        return true;
     }
 
 private:
-    std::vector<QString> m_conhecidos;
+    BufferResultados &m_ar;
+    std::vector<std::pair<QByteArray, quint16>> m_conhecidos;
 };
 
 bool falha(QString *erro, const QString &texto)
@@ -68,10 +81,29 @@ bool falha(QString *erro, const QString &texto)
 const char *CampoEstatistica(int estatistica) { return CamposEstatisticas[size_t(estatistica)]; }
 const char *CampoGrandeza(int grandeza) { return CamposGrandezas[size_t(grandeza)]; }
 
+quint16 BufferResultados::IndiceTexto(QStringView texto)
+{
+    const qsizetype achado = Textos.indexOf(texto);
+    if (achado >= 0)
+        return quint16(achado);
+    Textos << texto.toString();
+    return quint16(Textos.size() - 1);
+}
+
 void BufferResultados::Prepara(int n)
 {
     Contador = 0;
+    std::vector<AmostraResultado>().swap(Amostras);
+    Textos = QStringList{QString()};
     Elementos.assign(size_t(n) + 1, dd{});
+}
+
+void BufferResultados::PreparaAmostras(int n)
+{
+    Contador = 0;
+    std::vector<dd>().swap(Elementos);
+    Textos = QStringList{QString()};
+    Amostras.assign(size_t(n) + 1, AmostraResultado{});
 }
 
 CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
@@ -93,54 +125,94 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
     return c;
 }
 
-bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QString *erro, const Progresso &progresso)
+bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QString *erro, const Progresso &progresso,
+                     unsigned campos)
 {
-    ar.Prepara(0);
+    ar.PreparaAmostras(0);
     sqlite3 *banco = sqlite::Conexao(dados.Banco());
-    ComandoSqlite contagem(banco, "SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?");
-    ComandoSqlite leitura(banco, "SELECT \"Lateral\", \"Ciclo\", \"Contracao_Texto\", \"Intervalo\", \"Contracao_Valida\", "
-                           "\"Pulso\", \"KGF\", \"N\", \"KGF/KG\", \"N/KG\", \"KGFM\", \"NM\", \"KGFM/KG\", \"NM/KG\", "
-                           "\"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\" "
-                           "FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid");
-    if (!contagem || !leitura)
+    // The save writes an evaluation's samples in one transaction, so their
+    // rows lie together: two index lookups give the first and last rowid, and
+    // the table is walked along that range once instead of one index lookup
+    // per row. A row of another evaluation inside the range is skipped, so
+    // any layout reads right. Each column costs about as much as the row
+    // itself, so only the columns asked for are read.
+    ComandoSqlite faixa(banco, "SELECT (SELECT rowid FROM \"TBdados\" WHERE \"Avaliacao\" = ?1 ORDER BY rowid LIMIT 1), "
+                               "(SELECT rowid FROM \"TBdados\" WHERE \"Avaliacao\" = ?1 ORDER BY rowid DESC LIMIT 1)");
+    QByteArray sql = "SELECT \"Contracao_Texto\", \"Intervalo\"";
+    const bool lados = campos & LeLados;
+    if (lados)
+        sql += ", \"Lateral\", \"Pulso\", \"Contracao_Valida\"";
+    std::vector<int> grandezas;
+    for (int g = 0; g < NumGrandezas; ++g)
+        if (campos & (1u << g)) {
+            grandezas.push_back(g);
+            sql += ", \"" + QByteArray(CampoGrandeza(g)) + '"';
+        }
+    const bool tempos = campos & LeTempos;
+    if (tempos)
+        sql += ", \"Ciclo\", \"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\"";
+    sql += " FROM \"TBdados\" WHERE rowid BETWEEN ?2 AND ?3 AND +\"Avaliacao\" = ?1 ORDER BY rowid";
+    ComandoSqlite leitura(banco, sql);
+    if (!faixa || !leitura)
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    sqlite3_bind_double(*contagem, 1, avaliacao);
-    if (sqlite3_step(*contagem) != SQLITE_ROW)
+    sqlite3_bind_double(*faixa, 1, avaliacao);
+    if (sqlite3_step(*faixa) != SQLITE_ROW)
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    const qint64 linhas = sqlite3_column_int64(*contagem, 0);
-    if (linhas > MaximoItens)
-        return falha(erro, QStringLiteral("A avaliação %1 tem %2 amostras gravadas, mais do que uma avaliação pode "
-                                          "ter (%3): a tabela de amostras está danificada.")
-                               .arg(avaliacao)
-                               .arg(linhas)
-                               .arg(MaximoItens));
-    ar.Prepara(int(linhas));
-
-    Textos textos;
+    const qint64 primeira = sqlite3_column_int64(*faixa, 0), ultima = sqlite3_column_int64(*faixa, 1);
+    if (sqlite3_column_type(*faixa, 0) == SQLITE_NULL)
+        return true; // no samples
+    // Rows in the range: the samples' number unless other rows lie among them.
+    const qint64 total = ultima - primeira + 1;
+    ar.Amostras.reserve(size_t(std::min<qint64>(total, MaximoItens)) + 1);
     sqlite3_bind_double(*leitura, 1, avaliacao);
+    sqlite3_bind_int64(*leitura, 2, primeira);
+    sqlite3_bind_int64(*leitura, 3, ultima);
+
+    Textos textos(ar);
+    const int colunaGrandezas = lados ? 5 : 2, colunaTempos = colunaGrandezas + int(grandezas.size());
     int i = 0;
     int passo;
-    while ((passo = sqlite3_step(*leitura)) == SQLITE_ROW && i < linhas) {
-        dd &item = ar.Item(i);
-        item.Lateral = textos.Le(*leitura, 0);
-        item.CicloAmostra = inteiro(sqlite3_column_double(*leitura, 1));
-        item.Contracao_TextoAmostra = textos.Le(*leitura, 2);
-        item.Intervalo = inteiro(sqlite3_column_double(*leitura, 3));
-        item.Contracao_Valida = inteiro(sqlite3_column_double(*leitura, 4));
-        item.Pulso = textos.Le(*leitura, 5);
-        for (int g = 0; g < NumGrandezas; ++g)
-            item.Valores[size_t(g)] = sqlite3_column_double(*leitura, 6 + g);
-        item.Contracao_Numero = inteiro(sqlite3_column_double(*leitura, 6 + NumGrandezas));
-        item.Tempo_Total = sqlite3_column_double(*leitura, 7 + NumGrandezas);
-        item.Tempo_Amostra = sqlite3_column_double(*leitura, 8 + NumGrandezas);
+    while ((passo = sqlite3_step(*leitura)) == SQLITE_ROW) {
+        if (i == MaximoItens) {
+            ComandoSqlite contagem(banco, "SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?");
+            sqlite3_bind_double(*contagem, 1, avaliacao);
+            const qint64 linhas = sqlite3_step(*contagem) == SQLITE_ROW ? sqlite3_column_int64(*contagem, 0) : i + 1;
+            ar.PreparaAmostras(0);
+            return falha(erro, QStringLiteral("A avaliação %1 tem %2 amostras gravadas, mais do que uma avaliação pode "
+                                              "ter (%3): a tabela de amostras está danificada.")
+                                   .arg(avaliacao)
+                                   .arg(linhas)
+                                   .arg(MaximoItens));
+        }
+        AmostraResultado &item = ar.Amostras.emplace_back();
+        if (!textos.Le(*leitura, 0, item.Contracao_Texto)
+            || (lados && (!textos.Le(*leitura, 2, item.Lateral) || !textos.Le(*leitura, 3, item.Pulso)))) {
+            ar.PreparaAmostras(0);
+            return falha(erro, QStringLiteral("A avaliação %1 tem textos diferentes demais nas amostras: a tabela de "
+                                              "amostras está danificada.")
+                                   .arg(avaliacao));
+        }
+        item.Intervalo = inteiro(sqlite3_column_double(*leitura, 1));
+        if (lados)
+            item.Contracao_Valida = inteiro(sqlite3_column_double(*leitura, 4));
+        for (size_t k = 0; k < grandezas.size(); ++k)
+            item.Valores[size_t(grandezas[k])] = sqlite3_column_double(*leitura, colunaGrandezas + int(k));
+        if (tempos) {
+            item.Ciclo = inteiro(sqlite3_column_double(*leitura, colunaTempos));
+            item.Contracao_Numero = inteiro(sqlite3_column_double(*leitura, colunaTempos + 1));
+            item.Tempo_Total = sqlite3_column_double(*leitura, colunaTempos + 2);
+            item.Tempo_Amostra = sqlite3_column_double(*leitura, colunaTempos + 3);
+        }
         ar.Contador = ++i;
-        if (progresso && (i % 4096 == 0 || i == linhas))
-            progresso(i, int(linhas));
+        if (progresso && i % 4096 == 0)
+            progresso(i, int(std::max<qint64>(total, i)));
     }
-    if (passo != SQLITE_DONE && passo != SQLITE_ROW)
+    if (passo != SQLITE_DONE)
         return falha(erro, QStringLiteral("Erro ao ler as amostras da avaliação %1: %2")
                                .arg(avaliacao)
                                .arg(QString::fromUtf8(sqlite3_errmsg(banco))));
+    if (progresso)
+        progresso(i, i);
     return true;
 }
 

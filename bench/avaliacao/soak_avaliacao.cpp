@@ -51,10 +51,10 @@ void Consulta(Bancada &bancada)
     QApplication::processEvents();
     resultados::BufferResultados ar;
     QString erro;
-    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro);
+    const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
+    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro, {}, resultados::CamposGraficoAmostras(coluna));
     grafico::Grafico g;
-    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1),
-                                     *resultados::DescreveColunaAmostra(1));
+    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1), coluna);
     QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
     QPainter p(&imagem);
     grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));

@@ -62,15 +62,15 @@ struct Amostra {
 BufferResultados Amostras(std::initializer_list<Amostra> lista)
 {
     BufferResultados ar;
-    ar.Prepara(int(lista.size()));
+    ar.PreparaAmostras(int(lista.size()));
     for (const Amostra &a : lista) {
-        dd &item = ar.Item(ar.Contador++);
+        AmostraResultado &item = ar.Amostra(ar.Contador++);
         item.Valores[KGF] = a.kgf;
-        item.Pulso = QLatin1String(a.pulso);
+        item.Pulso = ar.IndiceTexto(QString::fromLatin1(a.pulso));
         item.Intervalo = a.intervalo;
-        item.Lateral = QLatin1String(a.lado);
-        item.Contracao_TextoAmostra = QLatin1String(a.pulso) == QLatin1String("P") ? QStringLiteral("FLEXÃO")
-                                                                                    : QStringLiteral("EXTENSÃO");
+        item.Lateral = ar.IndiceTexto(QString::fromLatin1(a.lado));
+        item.Contracao_Texto = ar.IndiceTexto(QLatin1String(a.pulso) == QLatin1String("P") ? QStringLiteral("FLEXÃO")
+                                                                                            : QStringLiteral("EXTENSÃO"));
     }
     return ar;
 }
@@ -79,13 +79,13 @@ BufferResultados Amostras(std::initializer_list<Amostra> lista)
 BufferResultados Esforcos(int n)
 {
     BufferResultados ar;
-    ar.Prepara(n * 3);
+    ar.PreparaAmostras(n * 3);
     for (int e = 0; e < n; ++e)
         for (int k = 0; k < 3; ++k) {
-            dd &item = ar.Item(ar.Contador++);
+            AmostraResultado &item = ar.Amostra(ar.Contador++);
             item.Valores[KGF] = 5 + k;
-            item.Pulso = e % 2 ? QStringLiteral("N") : QStringLiteral("P");
-            item.Lateral = QStringLiteral("Direita");
+            item.Pulso = ar.IndiceTexto(e % 2 ? QStringLiteral("N") : QStringLiteral("P"));
+            item.Lateral = ar.IndiceTexto(QStringLiteral("Direita"));
         }
     return ar;
 }
@@ -183,9 +183,9 @@ private slots:
         QString erro;
         QVERIFY(CarregaAmostras(*banco.dados, 12, ar, &erro));
         QCOMPARE(ar.Contador, 10);
-        QCOMPARE(ar.Item(1).Valores[KGF], 12.3456);
-        QCOMPARE(ar.Item(3).Intervalo, 1);
-        QCOMPARE(ar.Item(4).Pulso, QStringLiteral("N"));
+        QCOMPARE(ar.Amostra(1).Valores[KGF], 12.3456);
+        QCOMPARE(ar.Amostra(3).Intervalo, 1);
+        QCOMPARE(ar.Texto(ar.Amostra(4).Pulso), QStringLiteral("N"));
         QCOMPARE(EscalaMax(ar, 15), 20.0);
         QCOMPARE(EscalaMax(ar, 5), 12.3456 + 5);
         QVERIFY(CarregaContracoes(*banco.dados, 12, {}, ar, &erro));
