@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace resultados {
@@ -39,34 +38,24 @@ constexpr std::array<const char *, NumGrandezas> CamposGrandezas{"KGF", "N",  "K
 
 int inteiro(double valor) { return int(std::nearbyint(valor)); }
 
-// The few texts of an evaluation (sides, directions, pulse marks) repeat on
-// every sample: each distinct UTF-8 text is converted once, and a row's text
-// is found by its bytes, the last one found first.
+// Each distinct text of the samples becomes an index into the buffer's Textos.
 class Textos {
 public:
     explicit Textos(BufferResultados &ar) : m_ar(ar) {}
     // False when the column holds more distinct texts than an index can name.
     bool Le(sqlite3_stmt *comando, int coluna, quint16 &indice)
     {
-        const auto *texto = reinterpret_cast<const char *>(sqlite3_column_text(comando, coluna));
-        const QByteArrayView lido(texto, texto ? sqlite3_column_bytes(comando, coluna) : 0);
-        for (size_t k = m_conhecidos.size(); k-- > 0;) {
-            const QByteArray &conhecido = m_conhecidos[k].first;
-            if (conhecido.size() == lido.size() && std::memcmp(conhecido.constData(), lido.data(), size_t(lido.size())) == 0) {
-                indice = m_conhecidos[k].second;
-                return true;
-            }
-        }
-        if (m_ar.Textos.size() > std::numeric_limits<quint16>::max())
+        const quint16 *lido = m_textos.Le(comando, coluna, [this](QStringView texto) { return m_ar.IndiceTexto(texto); },
+                                          std::numeric_limits<quint16>::max());
+        if (!lido)
             return false;
-        indice = m_ar.IndiceTexto(QString::fromUtf8(lido));
-        m_conhecidos.emplace_back(lido.toByteArray(), indice);
+        indice = *lido;
         return true;
     }
 
 private:
     BufferResultados &m_ar;
-    std::vector<std::pair<QByteArray, quint16>> m_conhecidos;
+    TextosRepetidos<quint16> m_textos;
 };
 
 bool falha(QString *erro, const QString &texto)
@@ -130,14 +119,7 @@ bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QStrin
 {
     ar.PreparaAmostras(0);
     sqlite3 *banco = sqlite::Conexao(dados.Banco());
-    // The save writes an evaluation's samples in one transaction, so their
-    // rows lie together: two index lookups give the first and last rowid, and
-    // the table is walked along that range once instead of one index lookup
-    // per row. A row of another evaluation inside the range is skipped, so
-    // any layout reads right. Each column costs about as much as the row
-    // itself, so only the columns asked for are read.
-    ComandoSqlite faixa(banco, "SELECT (SELECT rowid FROM \"TBdados\" WHERE \"Avaliacao\" = ?1 ORDER BY rowid LIMIT 1), "
-                               "(SELECT rowid FROM \"TBdados\" WHERE \"Avaliacao\" = ?1 ORDER BY rowid DESC LIMIT 1)");
+    // Each column costs about as much as finding the row: only the columns asked for are read.
     QByteArray sql = "SELECT \"Contracao_Texto\", \"Intervalo\"";
     const bool lados = campos & LeLados;
     if (lados)
@@ -151,19 +133,13 @@ bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QStrin
     const bool tempos = campos & LeTempos;
     if (tempos)
         sql += ", \"Ciclo\", \"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\"";
-    sql += " FROM \"TBdados\" WHERE rowid BETWEEN ?2 AND ?3 AND +\"Avaliacao\" = ?1 ORDER BY rowid";
-    ComandoSqlite leitura(banco, sql);
-    if (!faixa || !leitura)
+    ComandoSqlite leitura(banco, sql + AmostrasNaFaixa);
+    qint64 primeira = 0, ultima = 0;
+    if (!leitura || !FaixaAmostras(banco, avaliacao, primeira, ultima))
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    sqlite3_bind_double(*faixa, 1, avaliacao);
-    if (sqlite3_step(*faixa) != SQLITE_ROW)
-        return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    const qint64 primeira = sqlite3_column_int64(*faixa, 0), ultima = sqlite3_column_int64(*faixa, 1);
-    if (sqlite3_column_type(*faixa, 0) == SQLITE_NULL)
-        return true; // no samples
     // Rows in the range: the samples' number unless other rows lie among them.
     const qint64 total = ultima - primeira + 1;
-    ar.Amostras.reserve(size_t(std::min<qint64>(total, MaximoItens)) + 1);
+    ar.Amostras.reserve(size_t(std::clamp<qint64>(total, 0, MaximoItens)) + 1);
     sqlite3_bind_double(*leitura, 1, avaliacao);
     sqlite3_bind_int64(*leitura, 2, primeira);
     sqlite3_bind_int64(*leitura, 3, ultima);
