@@ -7,6 +7,7 @@
 #include "GraficosResultado.h"
 #include "Jpeg.h"
 #include "AjustesVyrax.h"
+#include "Sqlite.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -193,6 +194,72 @@ private slots:
         QCOMPARE(ar.Sentinela().Contracao_Texto, ar.Item(0).Contracao_Texto);
         QCOMPARE(ar.Item(3).Estatisticas[KGF_MAX], 7.0);
         QCOMPARE(TextoEsquema(LeCabecalho(*banco.dados, 12).Esquema), QStringLiteral("1"));
+    }
+
+    void the_sample_chart_of_a_full_evaluation_comes_from_one_read_of_its_samples()
+    {
+        BancoTeste banco;
+        {
+            const esquema::Tabela &tabela = *esquema::Procura(QStringLiteral("TBdados"));
+            const auto pos = [&tabela](const char *campo) { return tabela.Indice(QLatin1String(campo)); };
+            GravacaoAvaliacao g(*banco.dados);
+            for (int i = 0; i <= MaximoItens - 1; ++i) {
+                Insercao &s = g.Amostras();
+                s.Real(pos("Avaliacao"), 5);
+                s.Real(pos("KGF"), i % 1000 / 10.0);
+                s.Real(pos("Intervalo"), i % 600 < 100 ? 1 : 0);
+                s.Texto(pos("Contracao_Texto"), i / 600 % 2 ? QStringLiteral("EXTENSÃO") : QStringLiteral("FLEXÃO"));
+                QVERIFY(g.AmostraLigada());
+            }
+            QVERIFY(g.Confirma());
+        }
+        // Every statement SQLite starts on the connection while the chart is made.
+        sqlite3 *conexao = sqlite::Conexao(banco.dados->Banco());
+        QStringList comandos;
+        sqlite3_trace_v2(
+            conexao, SQLITE_TRACE_STMT,
+            [](unsigned, void *lista, void *comando, void *) {
+                static_cast<QStringList *>(lista)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(comando))));
+                return 0;
+            },
+            &comandos);
+        BufferResultados ar;
+        QString erro;
+        const ColunaAmostra coluna = *DescreveColunaAmostra(1);
+        QVERIFY(CarregaAmostras(*banco.dados, 5, ar, &erro, {}, CamposGraficoAmostras(coluna)));
+        grafico::Grafico g;
+        MontaGraficoAmostras(g, ar, Cabecalho("1"), coluna);
+        sqlite3_trace_v2(conexao, 0, nullptr, nullptr);
+        QVERIFY(!comandos.isEmpty());
+        QVERIFY2(comandos.size() <= 2, qPrintable(comandos.join(QStringLiteral("\n"))));
+        QCOMPARE(ar.Contador, MaximoItens);
+        QCOMPARE(g.SerieN(0).Contagem(), MaximoItens + 1);
+        QCOMPARE(g.SerieN(0).Y(MaximoItens - 1), (MaximoItens - 2) % 1000 / 10.0);
+        QCOMPARE(g.SerieN(0).CorPonto(1), cores::Azul);    // a rest sample
+        QCOMPARE(g.SerieN(0).CorPonto(101), cores::Verde); // the agonist
+        QCOMPARE(g.SerieN(0).CorPonto(701), cores::Vermelho);
+    }
+
+    void samples_of_another_evaluation_stored_among_them_are_left_out()
+    {
+        BancoTeste banco;
+        // Rows of evaluations 3 and 4 alternate, as no save writes them.
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(banco.dados->Executa(QStringLiteral("INSERT INTO \"TBdados\" (\"Avaliacao\", \"KGF\", \"Lateral\") "
+                                                        "VALUES (%1, %2, '%3')")
+                                             .arg(3 + i % 2)
+                                             .arg(i)
+                                             .arg(i % 2 ? QStringLiteral("Esquerda") : QStringLiteral("Direita"))));
+        BufferResultados ar;
+        QString erro;
+        QVERIFY(CarregaAmostras(*banco.dados, 3, ar, &erro));
+        QCOMPARE(ar.Contador, 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(ar.Amostra(i).Valores[KGF], 2.0 * i);
+            QCOMPARE(ar.Texto(ar.Amostra(i).Lateral), QStringLiteral("Direita"));
+        }
+        QVERIFY(CarregaAmostras(*banco.dados, 9, ar, &erro));
+        QCOMPARE(ar.Contador, 0);
     }
 
     void an_evaluation_with_more_rows_than_an_evaluation_can_have_is_refused()
