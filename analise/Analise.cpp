@@ -326,23 +326,25 @@ Entrada EntradaDoBuffer(const resultados::BufferResultados &ar, int avaliacao, d
     e.Avaliacao = avaliacao;
     e.Peso = peso;
     e.Amostras.resize(size_t(ar.Contador));
-    const auto indice = [](QStringList &lista, const QString &texto) {
-        // Few distinct texts: the last one found is usually the one asked for.
-        for (qsizetype i = lista.size() - 1; i >= 0; --i)
-            if (lista[i] == texto)
-                return int(i);
-        lista << texto;
-        return int(lista.size() - 1);
+    // The buffer's texts take their places in each list in the order they first appear.
+    std::vector<int> textos(size_t(ar.Textos.size()), -1), laterais(textos);
+    const auto indice = [&ar](QStringList &lista, std::vector<int> &lugares, quint16 texto) {
+        int &lugar = lugares[texto];
+        if (lugar < 0) {
+            lugar = int(lista.size());
+            lista << ar.Texto(texto);
+        }
+        return lugar;
     };
     for (int i = 0; i < ar.Contador; ++i) {
-        const resultados::dd &d = ar.Item(i);
+        const resultados::AmostraResultado &d = ar.Amostra(i);
         Amostra &a = e.Amostras[size_t(i)];
         a.Kgf = d.Valores[resultados::KGF];
         a.TempoTotal = d.Tempo_Total;
         a.Intervalo = d.Intervalo;
         a.Numero = d.Contracao_Numero;
-        a.Texto = indice(e.Textos, d.Contracao_TextoAmostra);
-        a.Lateral = indice(e.Laterais, d.Lateral);
+        a.Texto = indice(e.Textos, textos, d.Contracao_Texto);
+        a.Lateral = indice(e.Laterais, laterais, d.Lateral);
         if (e.Frequencia <= 0)
             e.Frequencia = d.Tempo_Amostra;
         if (!std::isfinite(a.Kgf) || !std::isfinite(a.TempoTotal) || d.Tempo_Amostra != e.Frequencia)
@@ -367,7 +369,8 @@ bool CarregaEntrada(Tfdados &dados, int avaliacao, Entrada &entrada, QString *er
         return false;
     }
     resultados::BufferResultados ar;
-    if (!resultados::CarregaAmostras(dados, avaliacao, ar, erro))
+    if (!resultados::CarregaAmostras(dados, avaliacao, ar, erro, {},
+                                     resultados::Grandezas({resultados::KGF}) | resultados::LeLados | resultados::LeTempos))
         return false;
     entrada = EntradaDoBuffer(ar, avaliacao, cabecalho.first().Valor(QStringLiteral("Peso")).toDouble());
     return true;

@@ -1,12 +1,14 @@
 #include "BufferResultados.h"
 
 #include "CamposRepeticao.h"
-#include "Leitura.h"
+#include "AmostrasAvaliacao.h"
 #include "Tfdados.h"
 
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace resultados {
 
@@ -36,22 +38,24 @@ constexpr std::array<const char *, NumGrandezas> CamposGrandezas{"KGF", "N",  "K
 
 int inteiro(double valor) { return int(std::nearbyint(valor)); }
 
-// The few texts of an evaluation (sides, directions, pulse marks) repeat on
-// every sample: one QString each, shared by all the items.
+// Each distinct text of the samples becomes an index into the buffer's Textos.
 class Textos {
 public:
-    const QString &Le(const Leitura &leitura, int coluna)
+    explicit Textos(BufferResultados &ar) : m_ar(ar) {}
+    // False when the column holds more distinct texts than an index can name.
+    bool Le(const Leitura &leitura, int coluna, quint16 &indice)
     {
-        const QStringView lido = leitura.Texto(coluna);
-        for (const QString &conhecido : m_conhecidos)
-            if (conhecido == lido)
-                return conhecido;
-        m_conhecidos.push_back(lido.toString());
-        return m_conhecidos.back();
+        const quint16 *lido = m_textos.Le(leitura, coluna, [this](QStringView texto) { return m_ar.IndiceTexto(texto); },
+                                          std::numeric_limits<quint16>::max());
+        if (!lido)
+            return false;
+        indice = *lido;
+        return true;
     }
 
 private:
-    std::vector<QString> m_conhecidos;
+    BufferResultados &m_ar;
+    TextosRepetidos<quint16> m_textos;
 };
 
 bool falha(QString *erro, const QString &texto)
@@ -66,10 +70,29 @@ bool falha(QString *erro, const QString &texto)
 const char *CampoEstatistica(int estatistica) { return CamposEstatisticas[size_t(estatistica)]; }
 const char *CampoGrandeza(int grandeza) { return CamposGrandezas[size_t(grandeza)]; }
 
+quint16 BufferResultados::IndiceTexto(QStringView texto)
+{
+    const qsizetype achado = Textos.indexOf(texto);
+    if (achado >= 0)
+        return quint16(achado);
+    Textos << texto.toString();
+    return quint16(Textos.size() - 1);
+}
+
 void BufferResultados::Prepara(int n)
 {
     Contador = 0;
+    std::vector<AmostraResultado>().swap(Amostras);
+    Textos = QStringList{QString()};
     Elementos.assign(size_t(n) + 1, dd{});
+}
+
+void BufferResultados::PreparaAmostras(int n)
+{
+    Contador = 0;
+    std::vector<dd>().swap(Elementos);
+    Textos = QStringList{QString()};
+    Amostras.assign(size_t(n) + 1, AmostraResultado{});
 }
 
 CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
@@ -91,48 +114,75 @@ CabecalhoResultado LeCabecalho(Tfdados &dados, int avaliacao)
     return c;
 }
 
-bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QString *erro, const Progresso &progresso)
+bool CarregaAmostras(Tfdados &dados, int avaliacao, BufferResultados &ar, QString *erro, const Progresso &progresso,
+                     unsigned campos)
 {
-    ar.Prepara(0);
-    Leitura contagem(dados, QStringLiteral("SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?"), avaliacao);
-    if (!contagem || !contagem.Proxima())
-        return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    const qint64 linhas = contagem.Inteiro(0);
-    Leitura leitura(dados, QStringLiteral("SELECT \"Lateral\", \"Ciclo\", \"Contracao_Texto\", \"Intervalo\", \"Contracao_Valida\", "
-                           "\"Pulso\", \"KGF\", \"N\", \"KGF/KG\", \"N/KG\", \"KGFM\", \"NM\", \"KGFM/KG\", \"NM/KG\", "
-                           "\"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\" "
-                           "FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid"), avaliacao);
+    ar.PreparaAmostras(0);
+    // Each column costs about as much as finding the row: only the columns asked for are read.
+    QString sql = QStringLiteral("SELECT \"Contracao_Texto\", \"Intervalo\"");
+    const bool lados = campos & LeLados;
+    if (lados)
+        sql += QStringLiteral(", \"Lateral\", \"Pulso\", \"Contracao_Valida\"");
+    std::vector<int> grandezas;
+    for (int g = 0; g < NumGrandezas; ++g)
+        if (campos & (1u << g)) {
+            grandezas.push_back(g);
+            sql += QStringLiteral(", ") + esquema::Aspas(QLatin1String(CampoGrandeza(g)));
+        }
+    const bool tempos = campos & LeTempos;
+    if (tempos)
+        sql += QStringLiteral(", \"Ciclo\", \"Contracao_Numero\", \"Tempo_Total\", \"Tempo_Amostra\"");
+    QString falhou;
+    qint64 total = 0;
+    const QString faixa = AmostrasDaAvaliacao(dados, avaliacao, &total, &falhou);
+    if (faixa.isEmpty())
+        return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1: %2").arg(avaliacao).arg(falhou));
+    Leitura leitura(dados, sql + faixa, avaliacao);
     if (!leitura)
         return falha(erro, QStringLiteral("Não foi possível ler as amostras da avaliação %1.").arg(avaliacao));
-    if (linhas > MaximoItens)
-        return falha(erro, QStringLiteral("A avaliação %1 tem %2 amostras gravadas, mais do que uma avaliação pode "
-                                          "ter (%3): a tabela de amostras está danificada.")
-                               .arg(avaliacao)
-                               .arg(linhas)
-                               .arg(MaximoItens));
-    ar.Prepara(int(linhas));
+    ar.Amostras.reserve(size_t(std::clamp<qint64>(total, 0, MaximoItens)) + 1);
 
-    Textos textos;
+    Textos textos(ar);
+    const int colunaGrandezas = lados ? 5 : 2, colunaTempos = colunaGrandezas + int(grandezas.size());
     int i = 0;
-    while (i < linhas && leitura.Proxima()) {
-        dd &item = ar.Item(i);
-        item.Lateral = textos.Le(leitura, 0);
-        item.CicloAmostra = inteiro(leitura.Numero(1));
-        item.Contracao_TextoAmostra = textos.Le(leitura, 2);
-        item.Intervalo = inteiro(leitura.Numero(3));
-        item.Contracao_Valida = inteiro(leitura.Numero(4));
-        item.Pulso = textos.Le(leitura, 5);
-        for (int g = 0; g < NumGrandezas; ++g)
-            item.Valores[size_t(g)] = leitura.Numero(6 + g);
-        item.Contracao_Numero = inteiro(leitura.Numero(6 + NumGrandezas));
-        item.Tempo_Total = leitura.Numero(7 + NumGrandezas);
-        item.Tempo_Amostra = leitura.Numero(8 + NumGrandezas);
+    while (leitura.Proxima()) {
+        if (i == MaximoItens) {
+            Leitura contagem(dados, QStringLiteral("SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = ?"), avaliacao);
+            const qint64 linhas = contagem && contagem.Proxima() ? contagem.Inteiro(0) : i + 1;
+            ar.PreparaAmostras(0);
+            return falha(erro, QStringLiteral("A avaliação %1 tem %2 amostras gravadas, mais do que uma avaliação pode "
+                                              "ter (%3): a tabela de amostras está danificada.")
+                                   .arg(avaliacao)
+                                   .arg(linhas)
+                                   .arg(MaximoItens));
+        }
+        AmostraResultado &item = ar.Amostras.emplace_back();
+        if (!textos.Le(leitura, 0, item.Contracao_Texto)
+            || (lados && (!textos.Le(leitura, 2, item.Lateral) || !textos.Le(leitura, 3, item.Pulso)))) {
+            ar.PreparaAmostras(0);
+            return falha(erro, QStringLiteral("A avaliação %1 tem textos diferentes demais nas amostras: a tabela de "
+                                              "amostras está danificada.")
+                                   .arg(avaliacao));
+        }
+        item.Intervalo = inteiro(leitura.Numero(1));
+        if (lados)
+            item.Contracao_Valida = inteiro(leitura.Numero(4));
+        for (size_t k = 0; k < grandezas.size(); ++k)
+            item.Valores[size_t(grandezas[k])] = leitura.Numero(colunaGrandezas + int(k));
+        if (tempos) {
+            item.Ciclo = inteiro(leitura.Numero(colunaTempos));
+            item.Contracao_Numero = inteiro(leitura.Numero(colunaTempos + 1));
+            item.Tempo_Total = leitura.Numero(colunaTempos + 2);
+            item.Tempo_Amostra = leitura.Numero(colunaTempos + 3);
+        }
         ar.Contador = ++i;
-        if (progresso && (i % 4096 == 0 || i == linhas))
-            progresso(i, int(linhas));
+        if (progresso && i % 4096 == 0)
+            progresso(i, int(std::max<qint64>(total, i)));
     }
     if (leitura.Falhou())
         return falha(erro, QStringLiteral("Erro ao ler as amostras da avaliação %1: %2").arg(avaliacao).arg(leitura.Erro()));
+    if (progresso)
+        progresso(i, i);
     return true;
 }
 

@@ -147,10 +147,10 @@ void montaGerais(ConteudoRelatorio &c, const BufferResultados &ar)
         c.Gerais[k] = std::move(g);
     }
     for (int i = 0; i + 1 < ar.Contador; ++i) {
-        const dd &item = ar.Item(i);
+        const AmostraResultado &item = ar.Amostra(i);
         QColor cor = cores::Azul;
         if (!item.Descanso()) {
-            const int grupo = grupoDe(item.Contracao_TextoAmostra, item.Lateral, c.Cabecalho);
+            const int grupo = grupoDe(ar.Texto(item.Contracao_Texto), ar.Texto(item.Lateral), c.Cabecalho);
             if (grupo < 0)
                 continue;
             cor = grupo == GrupoA || grupo == GrupoB ? cores::Verde : cores::Vermelho;
@@ -164,7 +164,7 @@ void montaSobreposicoes(ConteudoRelatorio &c, const BufferResultados &ar, double
 {
     int contracoes = 0;
     for (int i = 0; i < ar.Contador; ++i)
-        contracoes = std::max(contracoes, ar.Item(i).Contracao_Valida);
+        contracoes = std::max(contracoes, ar.Amostra(i).Contracao_Valida);
     Sobreposicao &s = c.Sobreposicoes;
     s.Reinicia(EscalaMax(ar, escala));
     s.DefineLegenda(std::min(EntradasLegenda(contracoes, c.Cabecalho.Esquema), 25));
@@ -297,7 +297,7 @@ bool MontaRelatorio(Tfdados &dados, int avaliacao, const ConfiguracaoRelatorio &
     montaBarras(c);
 
     BufferResultados ar;
-    if (!CarregaAmostras(dados, avaliacao, ar, erro, progresso))
+    if (!CarregaAmostras(dados, avaliacao, ar, erro, progresso, Grandezas({KGF, N, KGFM, NM}) | LeLados))
         return false;
     montaGerais(c, ar);
     montaSobreposicoes(c, ar, configuracao.Escala);

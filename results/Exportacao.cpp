@@ -3,7 +3,7 @@
 #include "ArquivosPrivados.h"
 #include "CamposAmostra.h"
 #include "CamposRepeticao.h"
-#include "Leitura.h"
+#include "AmostrasAvaliacao.h"
 #include "ErrosSistema.h"
 #include "Pseudonimos.h"
 #include "Tfdados.h"
@@ -13,8 +13,11 @@
 #include <QSaveFile>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <cstring>
 
 namespace resultados {
 
@@ -107,24 +110,42 @@ bool colunasAmostra(std::vector<ColunaLida> &colunas, QString *erro)
 }
 
 // Writes through a buffer into the device; the first refused write is kept.
+// Cells are formatted straight into the buffer: an export of 144 000 rows
+// writes millions of them.
 class Escrita {
 public:
-    explicit Escrita(QIODevice &saida) : m_saida(saida) { m_buffer.reserve(TamanhoBloco + 4096); }
-    void operator<<(const QByteArray &bytes) { m_buffer += bytes; }
-    void operator<<(const char *texto) { m_buffer += texto; }
-    void operator<<(char c) { m_buffer += c; }
-    void Texto(const QString &texto) { m_buffer += ParaWindows1252(texto); }
+    explicit Escrita(QIODevice &saida) : m_saida(saida), m_buffer(TamanhoBloco + Folga) {}
+    void operator<<(const QByteArray &bytes) { Bytes(bytes.constData(), bytes.size()); }
+    void operator<<(const char *texto) { Bytes(texto, qsizetype(std::strlen(texto))); }
+    void operator<<(char c) { *Reserva(1) = c, ++m_usado; }
+    void Texto(const QString &texto) { *this << ParaWindows1252(texto); }
+    void Bytes(const char *bytes, qsizetype n)
+    {
+        std::memcpy(Reserva(n), bytes, size_t(n));
+        m_usado += n;
+    }
+    // Room for n more bytes at the returned position; Avanca(end) takes what was written there.
+    char *Reserva(qsizetype n)
+    {
+        if (m_usado + n > qsizetype(m_buffer.size())) {
+            Esvazia();
+            if (n > qsizetype(m_buffer.size()))
+                m_buffer.resize(size_t(n));
+        }
+        return m_buffer.data() + m_usado;
+    }
+    void Avanca(const char *fim) { m_usado = fim - m_buffer.data(); }
     void Linha()
     {
-        m_buffer += "\r\n";
-        if (m_buffer.size() >= TamanhoBloco)
+        Bytes("\r\n", 2);
+        if (m_usado >= TamanhoBloco)
             Esvazia();
     }
     bool Esvazia()
     {
-        if (!m_falhou && !m_buffer.isEmpty() && m_saida.write(m_buffer) != m_buffer.size())
+        if (!m_falhou && m_usado > 0 && m_saida.write(m_buffer.data(), m_usado) != m_usado)
             m_falhou = true;
-        m_buffer.clear();
+        m_usado = 0;
         return !m_falhou;
     }
     bool Falhou() const { return m_falhou; }
@@ -132,18 +153,89 @@ public:
 
 private:
     static constexpr qsizetype TamanhoBloco = 1 << 20;
+    static constexpr qsizetype Folga = 64 << 10; // a whole row past the block
     QIODevice &m_saida;
-    QByteArray m_buffer;
+    std::vector<char> m_buffer;
+    qsizetype m_usado = 0;
     bool m_falhou = false;
 };
+
+// The number cells, written at p (room for MaximoNumero bytes); each returns its end.
+constexpr qsizetype MaximoNumero = 400;
+
+// "0.000" with the decimal comma. A negative value that rounds to zero is
+// written as zero; a negative infinity keeps its sign.
+char *EscreveFixo(char *p, double valor, int casas)
+{
+    char *fim = std::to_chars(p, p + MaximoNumero, valor, std::chars_format::fixed, casas).ptr;
+    bool soZeros = true;
+    for (char *c = p; c < fim; ++c) {
+        if (*c == '.')
+            *c = ',';
+        else if (*c >= '1' && *c <= '9')
+            soZeros = false;
+    }
+    if (*p == '-' && soZeros && std::isfinite(valor)) {
+        std::memmove(p, p + 1, size_t(fim - p - 1));
+        --fim;
+    }
+    return fim;
+}
+
+// 15 significant digits, whole numbers without decimals, "1,5E-05" and "1E20".
+char *EscreveCurto(char *p, double valor)
+{
+    if (valor == 0) { // -0 too
+        *p = '0';
+        return p + 1;
+    }
+    const char *fim = std::to_chars(p, p + MaximoNumero, valor, std::chars_format::general, 15).ptr;
+    char *escrito = p;
+    for (const char *c = p; c < fim; ++c) {
+        if (*c == '.') {
+            *escrito++ = ',';
+        } else if (*c == 'e') {
+            *escrito++ = 'E';
+            if (c + 1 < fim && c[1] == '+')
+                ++c;
+        } else {
+            *escrito++ = *c;
+        }
+    }
+    return escrito;
+}
 
 // Rounds to the nearest whole number, halves to the even one (the
 // processor's default rounding).
 long long inteiro(double valor) { return std::llrint(valor); }
 
-QByteArray alinhado(const QByteArray &texto, int largura)
+char *EscreveInteiro(char *p, double valor) { return std::to_chars(p, p + MaximoNumero, inteiro(valor)).ptr; }
+
+// A number cell right-aligned in `largura` columns (wider ones as they are).
+template <typename Formata>
+void Alinhado(Escrita &e, int largura, Formata &&formata)
 {
-    return texto.size() >= largura ? texto : QByteArray(largura - texto.size(), ' ') + texto;
+    char numero[MaximoNumero];
+    const char *fim = formata(numero);
+    const qsizetype tamanho = fim - numero;
+    char *p = e.Reserva(std::max<qsizetype>(tamanho, largura));
+    if (tamanho < largura) {
+        std::memset(p, ' ', size_t(largura - tamanho));
+        p += largura - tamanho;
+    }
+    std::memcpy(p, numero, size_t(tamanho));
+    e.Avanca(p + tamanho);
+}
+
+void Alinhado(Escrita &e, const QByteArray &texto, int largura)
+{
+    char *p = e.Reserva(std::max<qsizetype>(texto.size(), largura));
+    if (texto.size() < largura) {
+        std::memset(p, ' ', size_t(largura - texto.size()));
+        p += largura - texto.size();
+    }
+    std::memcpy(p, texto.constData(), size_t(texto.size()));
+    e.Avanca(p + texto.size());
 }
 
 // The stored value of a field as the CSV writes it "as stored".
@@ -171,37 +263,31 @@ bool falha(QString *erro, const QString &texto)
     return false;
 }
 
-// Texts of a column as Windows-1252, converted once per distinct value.
-class TextosColuna {
-public:
-    const QByteArray &Le(const Leitura &leitura, int coluna)
-    {
-        const QStringView lido = leitura.Texto(coluna);
-        for (const auto &[original, convertido] : m_conhecidos)
-            if (original == lido)
-                return convertido;
-        m_conhecidos.emplace_back(lido.toString(), ParaWindows1252(lido));
-        return m_conhecidos.back().second;
-    }
-
-private:
-    std::vector<std::pair<QString, QByteArray>> m_conhecidos;
-};
-
 // Walks the evaluation's sample rows in table order, with the exported fields.
 class LeituraAmostras {
 public:
     LeituraAmostras(Tfdados &dados, int avaliacao, const std::vector<ColunaLida> &colunas)
-        : m_comando(dados, sql(colunas), avaliacao), m_textos(colunas.size())
+        : m_textos(colunas.size())
     {
+        qint64 faixa = 0;
+        const QString resto = AmostrasDaAvaliacao(dados, avaliacao, &faixa, &m_erro);
+        if (resto.isEmpty())
+            return;
+        m_comando = std::make_unique<Leitura>(dados, sql(colunas) + resto, avaliacao);
+        if (!*m_comando)
+            m_erro = m_comando->Erro();
     }
-    bool Preparada() const { return bool(m_comando); }
-    bool Proxima() { return m_comando.Proxima(); }
-    bool Falhou() const { return m_comando.Falhou(); }
-    QString Erro() const { return m_comando.Erro(); }
-    bool Nulo(int c) const { return m_comando.Nulo(c); }
-    double Numero(int c) const { return m_comando.Numero(c); }
-    const QByteArray &Texto(int c) { return m_textos[size_t(c)].Le(m_comando, c); }
+    bool Preparada() const { return m_comando && *m_comando; }
+    bool Proxima() { return m_comando->Proxima(); }
+    bool Falhou() const { return m_comando->Falhou(); }
+    QString Erro() const { return m_comando ? m_comando->Erro() : m_erro; }
+    bool Nulo(int c) const { return m_comando->Nulo(c); }
+    double Numero(int c) const { return m_comando->Numero(c); }
+    // A text column as Windows-1252, converted once per distinct value.
+    const QByteArray &Texto(int c)
+    {
+        return *m_textos[size_t(c)].Le(*m_comando, c, [](QStringView texto) { return ParaWindows1252(texto); });
+    }
 
 private:
     static QString sql(const std::vector<ColunaLida> &colunas)
@@ -209,12 +295,12 @@ private:
         QStringList nomes;
         for (const ColunaLida &c : colunas)
             nomes << esquema::Aspas(QLatin1String(c.Exportada->Campo));
-        return QStringLiteral("SELECT %1 FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid")
-            .arg(nomes.join(QStringLiteral(", ")));
+        return QStringLiteral("SELECT ") + nomes.join(QStringLiteral(", "));
     }
 
-    Leitura m_comando;
-    std::vector<TextosColuna> m_textos;
+    std::unique_ptr<Leitura> m_comando;
+    std::vector<TextosRepetidos<QByteArray>> m_textos;
+    QString m_erro;
 };
 
 void linhaVazia(Escrita &e, int vezes)
@@ -342,9 +428,9 @@ bool exportaCsv(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std
             if (colunas[size_t(c)].Texto)
                 e << leitura.Texto(c);
             else if (colunas[size_t(c)].Exportada->CsvFormatado)
-                e << TextoFixo(leitura.Numero(c), 3);
+                e.Avanca(EscreveFixo(e.Reserva(MaximoNumero), leitura.Numero(c), 3));
             else if (!leitura.Nulo(c))
-                e << TextoCurto(leitura.Numero(c));
+                e.Avanca(EscreveCurto(e.Reserva(MaximoNumero), leitura.Numero(c)));
             e << ';';
         }
         e.Linha();
@@ -397,22 +483,25 @@ bool exportaTxt(Tfdados &dados, const Registro &avaliacao, Escrita &e, const std
     while (leitura.Proxima()) {
         for (int c = 0; c < int(colunas.size()); ++c) {
             const int largura = c == 0 ? 19 : 20;
-            e << "| ";
+            e.Bytes("| ", 2);
             const ColunaLida &coluna = colunas[size_t(c)];
             switch (coluna.Exportada->Txt) {
             case CelulaTxt::Inteiro:
-                e << alinhado(QByteArray::number(inteiro(leitura.Numero(c))), largura);
+                Alinhado(e, largura, [numero = leitura.Numero(c)](char *p) { return EscreveInteiro(p, numero); });
                 break;
             case CelulaTxt::Texto:
-                e << alinhado(coluna.Texto ? leitura.Texto(c)
-                                           : (leitura.Nulo(c) ? QByteArray() : TextoCurto(leitura.Numero(c))),
-                              largura);
+                if (coluna.Texto)
+                    Alinhado(e, leitura.Texto(c), largura);
+                else if (leitura.Nulo(c))
+                    Alinhado(e, QByteArray(), largura);
+                else
+                    Alinhado(e, largura, [numero = leitura.Numero(c)](char *p) { return EscreveCurto(p, numero); });
                 break;
             case CelulaTxt::SeisCasas:
-                e << alinhado(TextoFixo(leitura.Numero(c), 6), largura);
+                Alinhado(e, largura, [numero = leitura.Numero(c)](char *p) { return EscreveFixo(p, numero, 6); });
                 break;
             case CelulaTxt::TresCasas:
-                e << alinhado(TextoFixo(leitura.Numero(c), 3), largura);
+                Alinhado(e, largura, [numero = leitura.Numero(c)](char *p) { return EscreveFixo(p, numero, 3); });
                 break;
             }
             e << ' ';
@@ -436,34 +525,14 @@ QString NomeArquivoExportacao(int avaliacao, FormatoExportacao formato)
 
 QByteArray TextoFixo(double valor, int casas)
 {
-    char buffer[400];
-    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed, casas).ptr;
-    QByteArray texto(buffer, fim - buffer);
-    texto.replace('.', ',');
-    // A negative value that rounds to zero is written as zero; a negative
-    // infinity keeps its sign.
-    if (texto.startsWith('-') && std::isfinite(valor)) {
-        bool soZeros = true;
-        for (char c : texto)
-            if (c >= '1' && c <= '9')
-                soZeros = false;
-        if (soZeros)
-            texto.remove(0, 1);
-    }
-    return texto;
+    char texto[MaximoNumero];
+    return QByteArray(texto, EscreveFixo(texto, valor, casas) - texto);
 }
 
 QByteArray TextoCurto(double valor)
 {
-    if (valor == 0)
-        return "0"; // -0 too
-    char buffer[64];
-    const auto fim = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
-    QByteArray texto(buffer, fim - buffer);
-    texto.replace('.', ',');
-    texto.replace("e+", "E");
-    texto.replace('e', 'E');
-    return texto;
+    char texto[MaximoNumero];
+    return QByteArray(texto, EscreveCurto(texto, valor) - texto);
 }
 
 qint64 PassosExportacao(Tfdados &dados, int avaliacao, FormatoExportacao formato)

@@ -35,16 +35,21 @@ std::optional<ColunaAmostra> DescreveColunaAmostra(int coluna)
     return colunas[coluna - 1];
 }
 
+unsigned CamposGraficoAmostras(const ColunaAmostra &coluna, bool sobreposicao)
+{
+    return Grandezas({KGF, coluna.Grandeza}) | (sobreposicao ? LeLados : 0);
+}
+
 QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &cab)
 {
-    const dd &item = ar.Item(i);
+    const AmostraResultado &item = ar.Amostra(i);
     QColor cor; // the series colour when no rule applies
     if (!item.Descanso())
-        cor = item.Contracao_TextoAmostra == cab.Agonica ? cores::Verde : cores::Vermelho;
+        cor = ar.Texto(item.Contracao_Texto) == cab.Agonica ? cores::Verde : cores::Vermelho;
     const Esquema e = cab.Esquema;
     if (item.Descanso() && !e.Intercalado())
         cor = cores::Azul;
-    if (item.Descanso() && e == Esquema::E5i && ar.Item(i - 1).Contracao_TextoAmostra != cab.Agonica
+    if (item.Descanso() && e == Esquema::E5i && ar.Texto(ar.Amostra(i - 1).Contracao_Texto) != cab.Agonica
         && item.Valores[KGF] == 0)
         cor = cores::Vermelho;
     // One-direction schemes: all green when intercalated or intermittent.
@@ -78,7 +83,7 @@ void MontaGraficoAmostras(grafico::Grafico &g, const BufferResultados &ar, const
     QColor anterior = cores::Verde;
     for (int i = 0; i < ar.Contador; ++i) {
         const QColor cor = i == ar.Contador - 1 && i > 0 ? anterior : CorAmostra(ar, i, cab);
-        s.Adiciona(i + 1, ar.Item(i).Valores[size_t(coluna.Grandeza)], cor);
+        s.Adiciona(i + 1, ar.Amostra(i).Valores[size_t(coluna.Grandeza)], cor);
         anterior = cor;
     }
 }
@@ -87,7 +92,7 @@ std::optional<QColor> CorFinalReplay(const BufferResultados &ar, int ultimo, con
 {
     if (cab.Esquema.Intercalado() || ultimo < 0)
         return std::nullopt;
-    if (cab.Esquema == Esquema::E5s && ultimo + 1 < ar.Contador && ar.Item(ultimo + 1).Valores[KGF] == 0)
+    if (cab.Esquema == Esquema::E5s && ultimo + 1 < ar.Contador && ar.Amostra(ultimo + 1).Valores[KGF] == 0)
         return cores::Verde;
     return cores::Azul;
 }
@@ -96,7 +101,7 @@ double EscalaMax(const BufferResultados &ar, double escala)
 {
     double maior = escala;
     for (int i = 0; i < ar.Contador; ++i)
-        maior = std::max(maior, ar.Item(i).Valores[KGF]);
+        maior = std::max(maior, ar.Amostra(i).Valores[KGF]);
     return maior + 5;
 }
 
@@ -172,9 +177,10 @@ void Sobreposicao::Alimenta(const BufferResultados &ar, const CabecalhoResultado
 {
     if (ar.Contador == 0)
         return;
-    QString polaridade;
-    for (int i = 0; i < std::min(3, ar.Contador) && polaridade.isEmpty(); ++i)
-        polaridade = ar.Item(i).Pulso;
+    quint16 polaridade = 0;
+    for (int i = 0; i < std::min(3, ar.Contador) && ar.Texto(polaridade).isEmpty(); ++i)
+        polaridade = ar.Amostra(i).Pulso;
+    const qsizetype esquerda = ar.Textos.indexOf(Esquerda);
 
     const Esquema e = cab.Esquema;
     const bool porLembrado = e.DuasDirecoes();
@@ -183,9 +189,9 @@ void Sobreposicao::Alimenta(const BufferResultados &ar, const CabecalhoResultado
     const bool intermitente = cab.Intermitente();
     int lembrado = -1;
     for (int i = 0; i < ar.Contador; ++i) {
-        const dd &s = ar.Item(i);
+        const AmostraResultado &s = ar.Amostra(i);
         if (i > 0 && lembrado >= 0) {
-            const dd &antes = ar.Item(i - 1);
+            const AmostraResultado &antes = ar.Amostra(i - 1);
             const bool trocou = s.Pulso != antes.Pulso;
             const bool fim = (trocou && !antes.Descanso()) || (fimNoDescanso && !antes.Descanso() && s.Descanso())
                              || (fimNaTroca && trocou && !s.Descanso())
@@ -195,7 +201,7 @@ void Sobreposicao::Alimenta(const BufferResultados &ar, const CabecalhoResultado
                 encerra(porLembrado ? lembrado : (esquerdo ? FlexaoEsquerda : FlexaoDireita));
             }
         }
-        const bool esquerdo = s.Lateral == Esquerda;
+        const bool esquerdo = s.Lateral == esquerda;
         const bool flexao = s.Pulso == polaridade;
         lembrado = flexao ? (esquerdo ? FlexaoEsquerda : FlexaoDireita) : (esquerdo ? ExtensaoEsquerda : ExtensaoDireita);
         if (s.Descanso() || m_atual[size_t(lembrado)] >= NumSeries)

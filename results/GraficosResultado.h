@@ -39,6 +39,11 @@ struct ColunaAmostra {
 };
 std::optional<ColunaAmostra> DescreveColunaAmostra(int coluna);
 
+// The sample fields the chart of that column draws from (its quantity and
+// the force the colours and the overlay scale look at; the overlay charts
+// the sides and pulse marks too), for CarregaAmostras.
+unsigned CamposGraficoAmostras(const ColunaAmostra &coluna, bool sobreposicao = false);
+
 // Colour of sample i by direction, rest and scheme.
 QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &cab);
 

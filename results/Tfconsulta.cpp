@@ -384,6 +384,7 @@ void Tfconsulta::graficoAmostras(const ColunaAmostra &coluna)
     const int numero = m_dados.TBresultados().Campo(QStringLiteral("Avaliacao")).toInt();
     if (!temAmostras())
         return;
+    const bool sobrepor = ui->CheckSobrepor->isChecked();
     QString erro;
     {
         Tfload espera(this);
@@ -392,7 +393,7 @@ void Tfconsulta::graficoAmostras(const ColunaAmostra &coluna)
             espera.BarraLoad()->setRange(0, total);
             espera.BarraLoad()->setValue(feitos);
             espera.BarraLoad()->repaint();
-        });
+        }, CamposGraficoAmostras(coluna, sobrepor));
         if (!lido) {
             m_mensagens.Caixa(this, QStringLiteral("Atenção"), erro, Icone::Erro, Botoes::Ok);
             return;
@@ -402,9 +403,9 @@ void Tfconsulta::graficoAmostras(const ColunaAmostra &coluna)
     const CabecalhoResultado cab = LeCabecalho(m_dados, numero);
     gravaTexto(ajuste::TGeral, coluna.TGeral);
 
-    if (ui->CheckSobrepor->isChecked()) {
+    if (sobrepor) {
         m_sobreposicao.Reinicia(EscalaMax(ar, m_escala));
-        m_sobreposicao.DefineLegenda(EntradasLegenda(ar.Item(ar.Contador - 1).Contracao_Valida, cab.Esquema));
+        m_sobreposicao.DefineLegenda(EntradasLegenda(ar.Amostra(ar.Contador - 1).Contracao_Valida, cab.Esquema));
         m_sobreposicao.Alimenta(ar, cab, coluna.Grandeza);
         return mostraGrafico([&](QPainter &p) { m_sobreposicao.Pinta(p, cab, coluna.TituloColuna); }, coluna.TGeral);
     }
@@ -441,7 +442,7 @@ bool Tfconsulta::simulacao(const ColunaAmostra &coluna, const CabecalhoResultado
                 break;
             continue;
         }
-        serie.Adiciona(i + 1, ar.Item(i).Valores[size_t(coluna.Grandeza)], CorAmostra(ar, i, cab));
+        serie.Adiciona(i + 1, ar.Amostra(i).Valores[size_t(coluna.Grandeza)], CorAmostra(ar, i, cab));
         ultimo = i++;
         QEventLoop espera;
         QTimer::singleShot(ui->SpinEdit2->value(), &espera, &QEventLoop::quit);

@@ -34,8 +34,8 @@ public:
             *erro = sqlite::TextoErro(banco);
             return;
         }
-        if (parametro)
-            sqlite3_bind_double(m_comando, 1, *parametro);
+        for (int k = 1; parametro && k <= sqlite3_bind_parameter_count(m_comando); ++k)
+            sqlite3_bind_double(m_comando, k, *parametro);
     }
     ~MotorSqlite() override { sqlite3_finalize(m_comando); }
     bool Preparado() const { return m_comando; }
@@ -75,8 +75,7 @@ public:
         // Whatever Qt's driver left unread goes first: one command at a time.
         while (PGresult *r = PQgetResult(conexao))
             PQclear(r);
-        if (const qsizetype marca = sql.indexOf('?'); marca >= 0)
-            sql.replace(marca, 1, "$1");
+        sql.replace('?', "$1");
         const Oid tipos[1]{701};   // float8
         qint64 bits = 0;
         if (parametro)

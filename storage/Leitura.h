@@ -3,8 +3,8 @@
 // library (SQLite or libpq): the result loads and the exports read hundreds of
 // thousands of rows, where QSqlQuery's per-value cost would show.
 //
-// The statement takes at most one parameter, a number, written "?". Texts are
-// read as views valid until the next row.
+// The statement takes at most one parameter, a number, written "?" wherever
+// it is used. Texts are read as views valid until the next row.
 
 #include "EsquemaBanco.h"
 

@@ -2,7 +2,7 @@
 // A whole evaluation as the main window runs it, on the offscreen platform,
 // against the simulator program: private settings, database and port
 // folders, the start windows answered as a user would, and a heartbeat that
-// records the longest stall of the window thread.
+// traces every stall of the window thread (RastroParadas.h).
 
 #include "AvaliacaoPrincipal.h"
 #include "EnlaceSimulado.h"
@@ -13,6 +13,7 @@
 #include "TfPrincipal.h"
 #include "Tfdados.h"
 #include "Medicao.h"
+#include "RastroParadas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 class Bancada {
@@ -73,8 +73,6 @@ public:
         principal->show();
         QObject::connect(&m_robo, &QTimer::timeout, &Bancada::Responde);
         m_robo.start(10);
-        m_coracao.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_coracao, &QTimer::timeout, [this] { Bate(); });
     }
     ~Bancada()
     {
@@ -100,7 +98,7 @@ public:
         }
         m_pulso.start();
         m_cpuInicio = TempoCpuProcesso();
-        m_coracao.start(1);
+        rastro.Inicia();
         return true;
     }
 
@@ -112,7 +110,7 @@ public:
         QObject::connect(avaliacao, &AvaliacaoPrincipal::AvaliacaoTerminada, &laco, &QEventLoop::quit);
         QTimer::singleShot(limite, &laco, &QEventLoop::quit);
         const auto conexao = QObject::connect(avaliacao, &AvaliacaoPrincipal::AquisicaoEncerrada, [this] {
-            m_coracao.stop();
+            rastro.Para();
             SegundosAquisicao = m_pulso.elapsed() / 1000.0;
             CpuAquisicao = TempoCpuProcesso() - m_cpuInicio;
         });
@@ -123,10 +121,10 @@ public:
         return terminou;
     }
 
-    double MaiorParadaMs() const { return m_maiorParada / 1e6; }
-    double MaiorParadaEm() const { return m_quandoParada / 1e9; }
+    double MaiorParadaMs() const { return rastro.Maior().DuracaoMs; }
+    double MaiorParadaEm() const { return rastro.Maior().InicioS; }
     // Of the longest stall, how long the window thread itself was running.
-    double CpuNaMaiorParadaMs() const { return m_cpuNaParada / 1e6; }
+    double CpuNaMaiorParadaMs() const { return rastro.Maior().CpuMs; }
     double SegundosAquisicao = 0;
     double CpuAquisicao = 0; // processor seconds of the program while it acquired
 
@@ -134,6 +132,8 @@ public:
     std::unique_ptr<TfPrincipal> principal;
     Tfdados *dados = nullptr;
     AvaliacaoPrincipal *avaliacao = nullptr;
+    // Every stall of the window thread over 10 ms while acquiring.
+    RastroParadas rastro{[this] { return (long long)avaliacao->Motor().motor.NumAmostras(); }};
 
 private:
     static void Responde()
@@ -153,37 +153,10 @@ private:
             janela->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
         }
     }
-    // The thread's own processor time tells a stall the program caused from
-    // one where the system did not run it (another process had the core).
-    static qint64 CpuDaLinha()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    }
-    void Bate()
-    {
-        const qint64 agora = m_pulso.nsecsElapsed();
-        const qint64 cpu = CpuDaLinha();
-        if (m_ultimo > 0 && agora - m_ultimo > m_maiorParada) {
-            m_maiorParada = agora - m_ultimo;
-            m_quandoParada = m_ultimo;
-            m_cpuNaParada = cpu - m_cpuUltimo;
-        }
-        m_ultimo = agora;
-        m_cpuUltimo = cpu;
-    }
-
     QTemporaryDir m_pasta;
     QProcess m_simulador;
     std::unique_ptr<SupervisaoPrincipal> m_supervisao;
     QTimer m_robo;
-    QTimer m_coracao;
     QElapsedTimer m_pulso;
-    qint64 m_ultimo = 0;
-    qint64 m_maiorParada = 0;
-    qint64 m_quandoParada = 0;
-    qint64 m_cpuUltimo = 0;
-    qint64 m_cpuNaParada = 0;
     double m_cpuInicio = 0;
 };

@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
                 bancada.avaliacao->Motor().motor.NumAmostras(), parede);
     std::printf("  maior parada da janela: %.1f ms (meta < 50 ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
                 bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
+    bancada.rastro.ImprimePiores(5);
     const double cpu = parede > 0 ? 100.0 * bancada.CpuAquisicao / parede : 0.0;
     std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", cpu);
     Relata("avaliação ao vivo 600 Hz: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50",

@@ -4,10 +4,12 @@
 // count its frames, so the stored forces tell whether every frame reached
 // the table once and in order. Checks, and exits 1 when one fails:
 //  - every sample follows the one before by exactly one frame;
-//  - the longest stall of the window thread stayed under 100 ms;
+//  - the longest stall of the window thread stayed under 50 ms;
 //  - the saved rows are the engine's records.
 //
-//   soak_avaliacao [seconds [stall-ms]]     default: until the table is full, 100 ms
+//   soak_avaliacao [seconds [stall-ms]]     default: until the table is full, 50 ms
+//
+// Every stall over 10 ms is traced (RastroParadas.h); the worst are printed.
 //
 // With a number of seconds the test ends by its duration instead (the
 // shortened soak, run with the tests with a wider stall bound: the test
@@ -51,10 +53,10 @@ void Consulta(Bancada &bancada)
     QApplication::processEvents();
     resultados::BufferResultados ar;
     QString erro;
-    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro);
+    const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
+    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro, {}, resultados::CamposGraficoAmostras(coluna));
     grafico::Grafico g;
-    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1),
-                                     *resultados::DescreveColunaAmostra(1));
+    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1), coluna);
     QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
     QPainter p(&imagem);
     grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
@@ -75,7 +77,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int segundos = argc > 1 ? std::atoi(argv[1]) : 0;
     const bool cheia = segundos <= 0;
-    const double paradaMaxima = argc > 2 ? std::atof(argv[2]) : 100;
+    const double paradaMaxima = argc > 2 ? std::atof(argv[2]) : 50;
 
     Bancada bancada({{"Frequencia", "600"}, {"DuracaoTeste", cheia ? QStringLiteral("600") : QString::number(segundos)},
                      {"SemPeso", "0"}, {"IndiceCorrecao", "1"}, {"IniciaLateral", "Direita"}, {"LateralContraria", ""},
@@ -114,6 +116,7 @@ int main(int argc, char *argv[])
                 amostras + 1, diferentes);
     std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
                 paradaMaxima, bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
+    bancada.rastro.ImprimePiores(5);
     const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
                     && (!cheia || amostras == LimiteAmostras);
     Consulta(bancada);
@@ -121,10 +124,10 @@ int main(int argc, char *argv[])
     std::printf("  pico de memória (adquirir, salvar, navegar, gráfico, relatório): %.0f MB\n", memoria);
     if (cheia) {
         Relata("soak 144000 amostras: quadros fora de ordem ou perdidos", foraDeOrdem, "", "0", foraDeOrdem == 0);
-        Relata("soak 144000 amostras: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 100", paradaCerta);
+        Relata("soak 144000 amostras: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50", paradaCerta);
         Relata("soak 144000 amostras: linhas salvas diferentes dos registros", diferentes, "", "0",
                diferentes == 0 && linhasCertas);
-        Relata("pico de memória do vyrax numa avaliação de 144000 amostras", memoria, "MB", "< 300", memoria < 300);
+        Relata("pico de memória do vyrax numa avaliação de 144000 amostras", memoria, "MB", "< 150", memoria < 150);
     }
     std::printf("%s\n", ok ? "soak: OK" : "soak: FALHOU");
     return ok ? 0 : 1;

@@ -10,6 +10,7 @@
 
 #include "AjustesProtocolo.h"
 #include "Medicao.h"
+#include "RastroParadas.h"
 #include "MensagensRoteiro.h"
 #include "ProgramaSimulador.h"
 #include "RegistroIni.h"
@@ -102,27 +103,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    qint64 maiorParada = 0;
-    qint64 quandoMaior = 0;
+    RastroParadas rastro([&janela] { return (long long)janela.Aquisicao().Tabela.NumAmostras; });
     QElapsedTimer duracao;
-    QElapsedTimer batida;
-    batida.start();
-    QTimer coracao;
-    coracao.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&coracao, &QTimer::timeout, [&] {
-        const qint64 parada = batida.restart();
-        if (parada > maiorParada) {
-            maiorParada = parada;
-            quandoMaior = duracao.elapsed();
-        }
-    });
-    coracao.start(1);
+    rastro.Inicia();
     const double cpu0 = SegundosCpu();
     duracao.start();
     const bool terminou = Espera([&] { return !janela.Sessao().EmCorrida(); }, amostras * 1000 / 600 + 10000);
     const double segundos = duracao.elapsed() / 1000.0;
     const double cpu = SegundosCpu() - cpu0;
-    coracao.stop();
+    rastro.Para();
+    const double maiorParada = rastro.Maior().DuracaoMs;
 
     const TabelaAmostras &tabela = janela.Aquisicao().Tabela;
     int perdidos = 0;
@@ -135,11 +125,12 @@ int main(int argc, char *argv[])
 
     std::printf("amostras pedidas %d, guardadas %d, linhas na grade %d, fora de sequência %d%s\n", amostras,
                 tabela.NumAmostras, janela.Resultados().Linhas(), perdidos, terminou ? "" : " (NÃO TERMINOU)");
-    std::printf("corrida %.1f s, maior parada da janela %lld ms (aos %.1f s), CPU %.0f %% de um núcleo\n", segundos,
-                static_cast<long long>(maiorParada), quandoMaior / 1000.0, 100 * cpu / segundos);
+    std::printf("corrida %.1f s, maior parada da janela %.1f ms (aos %.1f s, %.1f ms dela com a linha da janela em execução), CPU %.0f %% de um núcleo\n",
+                segundos, maiorParada, rastro.Maior().InicioS, rastro.Maior().CpuMs, 100 * cpu / segundos);
+    rastro.ImprimePiores(5);
     std::printf("FinalizaLeitura %lld ms\n", static_cast<long long>(msFinaliza));
     Relata("protocolo 600 Hz: quadros perdidos", perdidos, "", "0", perdidos == 0 && terminou);
-    Relata("protocolo 600 Hz: maior parada da janela", double(maiorParada), "ms", "< 100", maiorParada < 100);
+    Relata("protocolo 600 Hz: maior parada da janela", maiorParada, "ms", "< 50", maiorParada < 50);
     Relata("protocolo: FinalizaLeitura", double(msFinaliza), "ms", "< 1000", msFinaliza < 1000);
     return terminou && perdidos == 0 && tabela.NumAmostras == amostras ? 0 : 1;
 }

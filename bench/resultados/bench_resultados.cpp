@@ -119,29 +119,44 @@ int main(int argc, char *argv[])
     Relata("abrir o navegador numa avaliação de 144000 amostras", abertura, "ms", "< 300", abertura < 300);
 
     resultados::BufferResultados ar;
+    const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
     const double grafico = Mede([&] {
         QString e;
-        resultados::CarregaAmostras(dados, 1, ar, &e);
+        resultados::CarregaAmostras(dados, 1, ar, &e, {}, resultados::CamposGraficoAmostras(coluna));
         const resultados::CabecalhoResultado cab = resultados::LeCabecalho(dados, 1);
         grafico::Grafico g;
-        resultados::MontaGraficoAmostras(g, ar, cab, *resultados::DescreveColunaAmostra(1));
+        resultados::MontaGraficoAmostras(g, ar, cab, coluna);
         QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
         QPainter p(&imagem);
         grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
     });
-    saida << "gráfico das amostras (ler, montar, desenhar 995 × 512): " << grafico << " ms (meta < 200)\n";
+    // Its three steps on their own, to tell which one a change moved.
+    QString e;
+    const double le = Mede([&] { resultados::CarregaAmostras(dados, 1, ar, &e, {}, resultados::CamposGraficoAmostras(coluna)); });
+    const resultados::CabecalhoResultado cab = resultados::LeCabecalho(dados, 1);
+    grafico::Grafico g;
+    const double monta = Mede([&] { resultados::MontaGraficoAmostras(g, ar, cab, coluna); });
+    const double desenha = Mede([&] {
+        QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
+        QPainter p(&imagem);
+        grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
+    });
+    saida << "gráfico das amostras (ler, montar, desenhar 995 × 512): " << grafico << " ms (meta < 60): ler " << le
+          << " ms, montar " << monta << " ms, desenhar " << desenha << " ms\n";
     saida.flush();
-    Relata("gráfico das amostras dessa avaliação", grafico, "ms", "< 200", grafico < 200);
+    Relata("gráfico das amostras dessa avaliação", grafico, "ms", "< 60", grafico < 60);
 
     for (const auto formato : {resultados::FormatoExportacao::Csv, resultados::FormatoExportacao::Txt}) {
         const bool csv = formato == resultados::FormatoExportacao::Csv;
         const QString arquivo = pasta.filePath(csv ? QStringLiteral("a.csv") : QStringLiteral("a.txt"));
         const double ms = Mede([&] { resultados::ExportaArquivo(dados, 1, formato, arquivo, &erro); }, 3);
-        saida << (csv ? "exportação CSV: " : "exportação TXT: ") << ms << " ms" << (csv ? " (meta < 1500)" : "")
+        saida << (csv ? "exportação CSV: " : "exportação TXT: ") << ms << " ms" << (csv ? " (meta < 400)" : " (meta < 1000)")
               << " — " << QFileInfo(arquivo).size() / 1e6 << " MB\n";
         saida.flush();
         if (csv)
-            Relata("exportação CSV dessa avaliação", ms / 1000, "s", "< 1,5", ms < 1500);
+            Relata("exportação CSV dessa avaliação", ms / 1000, "s", "< 0,4", ms < 400);
+        else
+            Relata("exportação TXT dessa avaliação", ms / 1000, "s", "< 1", ms < 1000);
     }
     return 0;
 }

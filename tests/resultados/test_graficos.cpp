@@ -8,6 +8,7 @@
 #include "GraficosResultado.h"
 #include "Jpeg.h"
 #include "AjustesVyrax.h"
+#include "Sqlite.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -63,15 +64,15 @@ struct Amostra {
 BufferResultados Amostras(std::initializer_list<Amostra> lista)
 {
     BufferResultados ar;
-    ar.Prepara(int(lista.size()));
+    ar.PreparaAmostras(int(lista.size()));
     for (const Amostra &a : lista) {
-        dd &item = ar.Item(ar.Contador++);
+        AmostraResultado &item = ar.Amostra(ar.Contador++);
         item.Valores[KGF] = a.kgf;
-        item.Pulso = QLatin1String(a.pulso);
+        item.Pulso = ar.IndiceTexto(QString::fromLatin1(a.pulso));
         item.Intervalo = a.intervalo;
-        item.Lateral = QLatin1String(a.lado);
-        item.Contracao_TextoAmostra = QLatin1String(a.pulso) == QLatin1String("P") ? QStringLiteral("FLEXÃO")
-                                                                                    : QStringLiteral("EXTENSÃO");
+        item.Lateral = ar.IndiceTexto(QString::fromLatin1(a.lado));
+        item.Contracao_Texto = ar.IndiceTexto(QLatin1String(a.pulso) == QLatin1String("P") ? QStringLiteral("FLEXÃO")
+                                                                                            : QStringLiteral("EXTENSÃO"));
     }
     return ar;
 }
@@ -80,13 +81,13 @@ BufferResultados Amostras(std::initializer_list<Amostra> lista)
 BufferResultados Esforcos(int n)
 {
     BufferResultados ar;
-    ar.Prepara(n * 3);
+    ar.PreparaAmostras(n * 3);
     for (int e = 0; e < n; ++e)
         for (int k = 0; k < 3; ++k) {
-            dd &item = ar.Item(ar.Contador++);
+            AmostraResultado &item = ar.Amostra(ar.Contador++);
             item.Valores[KGF] = 5 + k;
-            item.Pulso = e % 2 ? QStringLiteral("N") : QStringLiteral("P");
-            item.Lateral = QStringLiteral("Direita");
+            item.Pulso = ar.IndiceTexto(e % 2 ? QStringLiteral("N") : QStringLiteral("P"));
+            item.Lateral = ar.IndiceTexto(QStringLiteral("Direita"));
         }
     return ar;
 }
@@ -194,9 +195,9 @@ private slots:
         QString erro;
         QVERIFY(CarregaAmostras(*banco.dados, 12, ar, &erro));
         QCOMPARE(ar.Contador, 10);
-        QCOMPARE(ar.Item(1).Valores[KGF], 12.3456);
-        QCOMPARE(ar.Item(3).Intervalo, 1);
-        QCOMPARE(ar.Item(4).Pulso, QStringLiteral("N"));
+        QCOMPARE(ar.Amostra(1).Valores[KGF], 12.3456);
+        QCOMPARE(ar.Amostra(3).Intervalo, 1);
+        QCOMPARE(ar.Texto(ar.Amostra(4).Pulso), QStringLiteral("N"));
         QCOMPARE(EscalaMax(ar, 15), 20.0);
         QCOMPARE(EscalaMax(ar, 5), 12.3456 + 5);
         QVERIFY(CarregaContracoes(*banco.dados, 12, {}, ar, &erro));
@@ -204,6 +205,72 @@ private slots:
         QCOMPARE(ar.Sentinela().Contracao_Texto, ar.Item(0).Contracao_Texto);
         QCOMPARE(ar.Item(3).Estatisticas[KGF_MAX], 7.0);
         QCOMPARE(TextoEsquema(LeCabecalho(*banco.dados, 12).Esquema), QStringLiteral("1"));
+    }
+
+    void the_sample_chart_of_a_full_evaluation_comes_from_one_read_of_its_samples()
+    {
+        BancoTeste banco;
+        {
+            const esquema::Tabela &tabela = *esquema::Procura(QStringLiteral("TBdados"));
+            const auto pos = [&tabela](const char *campo) { return tabela.Indice(QLatin1String(campo)); };
+            GravacaoAvaliacao g(*banco.dados);
+            for (int i = 0; i <= MaximoItens - 1; ++i) {
+                Insercao &s = g.Amostras();
+                s.Real(pos("Avaliacao"), 5);
+                s.Real(pos("KGF"), i % 1000 / 10.0);
+                s.Real(pos("Intervalo"), i % 600 < 100 ? 1 : 0);
+                s.Texto(pos("Contracao_Texto"), i / 600 % 2 ? QStringLiteral("EXTENSÃO") : QStringLiteral("FLEXÃO"));
+                QVERIFY(g.AmostraLigada());
+            }
+            QVERIFY(g.Confirma());
+        }
+        // Every statement SQLite starts on the connection while the chart is made.
+        sqlite3 *conexao = sqlite::Conexao(banco.dados->Banco());
+        QStringList comandos;
+        sqlite3_trace_v2(
+            conexao, SQLITE_TRACE_STMT,
+            [](unsigned, void *lista, void *comando, void *) {
+                static_cast<QStringList *>(lista)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(comando))));
+                return 0;
+            },
+            &comandos);
+        BufferResultados ar;
+        QString erro;
+        const ColunaAmostra coluna = *DescreveColunaAmostra(1);
+        QVERIFY(CarregaAmostras(*banco.dados, 5, ar, &erro, {}, CamposGraficoAmostras(coluna)));
+        grafico::Grafico g;
+        MontaGraficoAmostras(g, ar, Cabecalho("1"), coluna);
+        sqlite3_trace_v2(conexao, 0, nullptr, nullptr);
+        QVERIFY(!comandos.isEmpty());
+        QVERIFY2(comandos.size() <= 2, qPrintable(comandos.join(QStringLiteral("\n"))));
+        QCOMPARE(ar.Contador, MaximoItens);
+        QCOMPARE(g.SerieN(0).Contagem(), MaximoItens + 1);
+        QCOMPARE(g.SerieN(0).Y(MaximoItens - 1), (MaximoItens - 2) % 1000 / 10.0);
+        QCOMPARE(g.SerieN(0).CorPonto(1), cores::Azul);    // a rest sample
+        QCOMPARE(g.SerieN(0).CorPonto(101), cores::Verde); // the agonist
+        QCOMPARE(g.SerieN(0).CorPonto(701), cores::Vermelho);
+    }
+
+    void samples_of_another_evaluation_stored_among_them_are_left_out()
+    {
+        BancoTeste banco;
+        // Rows of evaluations 3 and 4 alternate, as no save writes them.
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(banco.dados->Executa(QStringLiteral("INSERT INTO \"TBdados\" (\"Avaliacao\", \"KGF\", \"Lateral\") "
+                                                        "VALUES (%1, %2, '%3')")
+                                             .arg(3 + i % 2)
+                                             .arg(i)
+                                             .arg(i % 2 ? QStringLiteral("Esquerda") : QStringLiteral("Direita"))));
+        BufferResultados ar;
+        QString erro;
+        QVERIFY(CarregaAmostras(*banco.dados, 3, ar, &erro));
+        QCOMPARE(ar.Contador, 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(ar.Amostra(i).Valores[KGF], 2.0 * i);
+            QCOMPARE(ar.Texto(ar.Amostra(i).Lateral), QStringLiteral("Direita"));
+        }
+        QVERIFY(CarregaAmostras(*banco.dados, 9, ar, &erro));
+        QCOMPARE(ar.Contador, 0);
     }
 
     void an_evaluation_with_more_rows_than_an_evaluation_can_have_is_refused()
