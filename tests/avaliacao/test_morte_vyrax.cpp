@@ -196,7 +196,7 @@ private slots:
         QVERIFY2(inteira.codigo == 0 && inteira.Disse(QStringLiteral("fim")), qPrintable(inteira.linhas.join(u'|')));
         QVERIFY2(inteira.Disse(QStringLiteral("caixa Avaliação 1 foi salva com sucesso!")),
                  qPrintable(inteira.linhas.join(u'|')));
-        QVERIFY(inteira.Disse(QStringLiteral("fase intervalo")));
+        QVERIFY2(inteira.Disse(QStringLiteral("fase intervalo")), qPrintable(inteira.linhas.join(u'|')));
         QVERIFY(Diarios().isEmpty());
         const qint64 duracaoSalva = std::max<qint64>(inteira.duracaoSalvaMs, 50);
         qInfo("a gravação de %lld amostras levou %lld ms", qint64(LeRegistros(ArquivoRegistros()).size()),
