@@ -9,4 +9,6 @@ bash scripts/build.sh
 VYRAX_FUZZ_SEED=1 bash scripts/fuzz.sh 2000
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --timeout 600 "$@"
+# Two at a time: the tests spend most of their time waiting on simulated
+# interfaces and timers; those that must run alone say so.
+ctest --output-on-failure --timeout 600 -j2 "$@"
