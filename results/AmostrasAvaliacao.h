@@ -4,6 +4,7 @@
 
 #include "Leitura.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -25,8 +26,8 @@ namespace resultados {
 QString AmostrasDaAvaliacao(Tfdados &dados, int avaliacao, qint64 *faixa, QString *erro);
 
 // The few distinct texts of a column (sides, directions, pulse marks) repeat
-// on every row: a row's text is found among those already seen, the last one
-// found first, and only a new one is converted.
+// on every row: a row's text is found by its UTF-8 bytes among those already
+// seen, the last one found first, and only a new one is converted.
 template <typename Valor>
 class TextosRepetidos {
 public:
@@ -35,18 +36,19 @@ public:
     template <typename Converte>
     const Valor *Le(const Leitura &leitura, int coluna, Converte &&converte, size_t limite = size_t(-1))
     {
-        const QStringView texto = leitura.Texto(coluna);
+        const QByteArrayView bytes = leitura.Utf8(coluna);
         for (size_t k = m_conhecidos.size(); k-- > 0;)
-            if (m_conhecidos[k].first == texto)
+            if (QByteArrayView(m_conhecidos[k].first) == bytes)
                 return &m_conhecidos[k].second;
         if (m_conhecidos.size() >= limite)
             return nullptr;
-        m_conhecidos.emplace_back(texto.toString(), converte(texto));
+        QByteArray chave = bytes.toByteArray(); // the view ends when the column is read as text
+        m_conhecidos.emplace_back(std::move(chave), converte(leitura.Texto(coluna)));
         return &m_conhecidos.back().second;
     }
 
 private:
-    std::vector<std::pair<QString, Valor>> m_conhecidos;
+    std::vector<std::pair<QByteArray, Valor>> m_conhecidos;
 };
 
 } // namespace resultados

@@ -20,6 +20,7 @@ struct Leitura::Motor {
     virtual double Numero(int c) const = 0;
     virtual qint64 Inteiro(int c) const = 0;
     virtual QStringView Texto(int c) const = 0;
+    virtual QByteArrayView Utf8(int c) const = 0;
     virtual QVariant Valor(int c, const esquema::Campo &campo) const = 0;
 };
 
@@ -57,6 +58,11 @@ public:
     {
         const auto *texto = static_cast<const char16_t *>(sqlite3_column_text16(m_comando, c));
         return QStringView(texto, texto ? sqlite3_column_bytes16(m_comando, c) / 2 : 0);
+    }
+    QByteArrayView Utf8(int c) const override
+    {
+        const auto *texto = reinterpret_cast<const char *>(sqlite3_column_text(m_comando, c));
+        return QByteArrayView(texto, texto ? sqlite3_column_bytes(m_comando, c) : 0);
     }
     QVariant Valor(int c, const esquema::Campo &campo) const override { return sqlite::Le(m_comando, c, campo); }
 
@@ -176,6 +182,11 @@ public:
         texto = Nulo(c) ? QString() : QString::fromUtf8(PQgetvalue(m_linha, 0, c), PQgetlength(m_linha, 0, c));
         return texto;
     }
+    // A text column's binary form is its UTF-8 bytes.
+    QByteArrayView Utf8(int c) const override
+    {
+        return Nulo(c) ? QByteArrayView() : QByteArrayView(PQgetvalue(m_linha, 0, c), PQgetlength(m_linha, 0, c));
+    }
     QVariant Valor(int c, const esquema::Campo &campo) const override
     {
         if (Nulo(c))
@@ -234,4 +245,5 @@ bool Leitura::Nulo(int coluna) const { return m_motor->Nulo(coluna); }
 double Leitura::Numero(int coluna) const { return m_motor->Numero(coluna); }
 qint64 Leitura::Inteiro(int coluna) const { return m_motor->Inteiro(coluna); }
 QStringView Leitura::Texto(int coluna) const { return m_motor->Texto(coluna); }
+QByteArrayView Leitura::Utf8(int coluna) const { return m_motor->Utf8(coluna); }
 QVariant Leitura::Valor(int coluna, const esquema::Campo &campo) const { return m_motor->Valor(coluna, campo); }

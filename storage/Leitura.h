@@ -8,6 +8,7 @@
 
 #include "EsquemaBanco.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -37,6 +38,9 @@ public:
     double Numero(int coluna) const;
     qint64 Inteiro(int coluna) const;
     QStringView Texto(int coluna) const;
+    // A text column's bytes as stored, UTF-8, without conversion; valid until
+    // the next row or the next read of the column.
+    QByteArrayView Utf8(int coluna) const;
     // A column as the field's type (what Registro holds; null when empty).
     QVariant Valor(int coluna, const esquema::Campo &campo) const;
 
