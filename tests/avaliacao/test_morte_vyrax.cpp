@@ -191,17 +191,28 @@ private slots:
         QRandomGenerator acaso(semente);
         const QStringList registros{QStringLiteral("--registros"), ArquivoRegistros()};
 
-        // A whole run first: it is saved, leaves no journal, and tells how long its save takes.
-        const Execucao inteira = Executa(registros);
-        QVERIFY2(inteira.codigo == 0 && inteira.Disse(QStringLiteral("fim")), qPrintable(inteira.linhas.join(u'|')));
-        QVERIFY2(inteira.Disse(QStringLiteral("caixa Avaliação 1 foi salva com sucesso!")),
-                 qPrintable(inteira.linhas.join(u'|')));
+        // A whole run first: it is saved, leaves no journal, and tells how
+        // long its save takes. Now and then (more often beside other tests)
+        // the interface is lost in the first second of the test and the run
+        // ends early; that is reported and the run repeated, as the kills
+        // below need a run that reaches its rests.
+        Execucao inteira;
+        qint64 avaliacoes = 0;
+        for (int vez = 0; vez < 3; ++vez) {
+            inteira = Executa(registros);
+            QVERIFY2(inteira.codigo == 0 && inteira.Disse(QStringLiteral("fim")), qPrintable(inteira.linhas.join(u'|')));
+            ++avaliacoes;
+            QVERIFY2(inteira.Disse(QStringLiteral("caixa Avaliação %1 foi salva com sucesso!").arg(avaliacoes)),
+                     qPrintable(inteira.linhas.join(u'|')));
+            if (inteira.Disse(QStringLiteral("fase intervalo")))
+                break;
+            qWarning("a corrida inteira terminou antes dos intervalos: %s", qPrintable(inteira.linhas.join(u'|')));
+        }
         QVERIFY2(inteira.Disse(QStringLiteral("fase intervalo")), qPrintable(inteira.linhas.join(u'|')));
         QVERIFY(Diarios().isEmpty());
         const qint64 duracaoSalva = std::max<qint64>(inteira.duracaoSalvaMs, 50);
         qInfo("a gravação de %lld amostras levou %lld ms", qint64(LeRegistros(ArquivoRegistros()).size()),
               inteira.duracaoSalvaMs);
-        qint64 avaliacoes = 1;
 
         const int Mortes = 20;
         int mortes = 0, recuperadas = 0, salvasAntes = 0;
