@@ -73,19 +73,6 @@ bool GravaAvaliacao(Tfdados &dados, int amostras)
     return g.Confirma();
 }
 
-template <typename F>
-double Mede(F &&f, int vezes = 5)
-{
-    double melhor = 1e9;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
