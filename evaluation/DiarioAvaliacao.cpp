@@ -182,6 +182,38 @@ bool LeRegistros(const QByteArray &b, LeituraDiario &l, bool primeiro)
 
 } // namespace
 
+QString ArquivoConfirmacao(const QString &arquivo)
+{
+    return arquivo + QStringLiteral(".confirmando");
+}
+
+void MarcaConfirmacao(const QString &arquivo, int avaliacao)
+{
+    // Without the mark the save still goes on: it only narrows the moment
+    // in which a crash could store the evaluation twice.
+    const QString marca = ArquivoConfirmacao(arquivo);
+    const int fd = ::open(QFile::encodeName(marca).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool escrita = EscreveTudo(fd, QByteArray::number(avaliacao) + '\n') && ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!escrita) {
+        QFile::remove(marca);
+        return;
+    }
+    SincronizaPasta(QFileInfo(marca).absolutePath());
+}
+
+int LeMarcaConfirmacao(const QString &arquivo)
+{
+    QFile marca(ArquivoConfirmacao(arquivo));
+    if (!marca.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const int avaliacao = marca.read(32).trimmed().toInt(&ok);
+    return ok && avaliacao > 0 ? avaliacao : 0;
+}
+
 QString DiarioAvaliacao::Pasta(const QString &pastaBanco)
 {
     return QDir(pastaBanco).filePath(NomePasta);
@@ -244,6 +276,7 @@ bool DiarioAvaliacao::Remove()
     m_fd = -1;
     m_falhou = true;
     const bool removido = QFile::remove(m_arquivo);
+    QFile::remove(ArquivoConfirmacao(m_arquivo));
     SincronizaPasta(QFileInfo(m_arquivo).absolutePath());
     return removido;
 }

@@ -55,6 +55,14 @@ struct LeituraDiario {
 
 LeituraDiario LeDiario(const QString &arquivo);
 
+// A save writes the number it is about to commit beside the journal, synced,
+// just before the commit: a journal still found with that mark may have been
+// stored by a commit that went through in the moment before the program
+// stopped. The mark goes with the journal.
+QString ArquivoConfirmacao(const QString &arquivo);
+void MarcaConfirmacao(const QString &arquivo, int avaliacao);
+int LeMarcaConfirmacao(const QString &arquivo); // 0 when there is none
+
 class DiarioAvaliacao final : public DiarioMotor {
 public:
     // Pending values and marks go to the disk at least this often.
@@ -78,6 +86,8 @@ public:
 
     // The evaluation was saved or deliberately discarded: the journal goes.
     bool Remove();
+    // The save is about to commit evaluation `avaliacao` (see MarcaConfirmacao).
+    void Confirmando(int avaliacao) { MarcaConfirmacao(m_arquivo, avaliacao); }
 
     void Amostra(double kgf) override { m_pendentes.push_back(kgf); }
     void FimLote() override;

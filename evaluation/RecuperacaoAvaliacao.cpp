@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlRecord>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,12 +27,38 @@ bool EmUso(const QString &arquivo)
 
 } // namespace
 
+// Evaluation `numero` is this journal's when it has the same person, day and
+// every sample row of the rebuilt evaluation. A commit that did not go
+// through leaves the number free or to another station's evaluation.
+int AvaliacaoJaGuardada(Tfdados &dados, const QString &arquivo, const Reconstrucao &reconstrucao)
+{
+    const int numero = LeMarcaConfirmacao(arquivo);
+    if (numero <= 0)
+        return 0;
+    const QVariantMap iguais{{QStringLiteral("avaliacao"), numero}};
+    const QList<QSqlRecord> cabecalho = dados.Consulta(
+        QStringLiteral("SELECT \"Avaliado\", \"Data\" FROM \"TBresultados\" WHERE \"Avaliacao\" = :avaliacao"), iguais);
+    if (cabecalho.size() != 1 || cabecalho.front().value(0).toString() != reconstrucao.Cabecalho().Pessoa.nome
+        || cabecalho.front().value(1).toDate() != reconstrucao.Cabecalho().Data.date())
+        return 0;
+    const QList<QSqlRecord> linhas = dados.Consulta(
+        QStringLiteral("SELECT count(*) FROM \"TBdados\" WHERE \"Avaliacao\" = :avaliacao"), iguais);
+    return linhas.size() == 1 && linhas.front().value(0).toLongLong() == reconstrucao.NumAmostras() + 1 ? numero : 0;
+}
+
+void RemoveDiario(const QString &arquivo)
+{
+    QFile::remove(arquivo);
+    QFile::remove(ArquivoConfirmacao(arquivo));
+}
+
 QStringList DiariosPendentes(const QString &pasta)
 {
     QStringList arquivos;
     const QDir dir(pasta);
+    const QString marca = ArquivoConfirmacao(QString());
     for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed))
-        if (!EmUso(dir.filePath(nome)))
+        if (!nome.endsWith(marca) && !EmUso(dir.filePath(nome)))
             arquivos << dir.filePath(nome);
     return arquivos;
 }
@@ -108,11 +135,12 @@ const ConfiguracaoTeste &Reconstrucao::Configuracao() const { return m_motor->mo
 int Reconstrucao::NumAmostras() const { return m_motor->motor.NumAmostras(); }
 const std::vector<RegistroAmostra> &Reconstrucao::Amostras() const { return m_motor->motor.Amostras(); }
 
-ResultadoSalvamento Reconstrucao::Salva(Tfdados &dados, const std::function<void(int, int)> &progresso)
+ResultadoSalvamento Reconstrucao::Salva(Tfdados &dados, const std::function<void(int, int)> &progresso,
+                                        const std::function<void(int)> &confirmando)
 {
     MotorAvaliacao &motor = m_motor->motor;
     return SalvaAvaliacaoBanco(dados, m_ajustes, motor.Configuracao(), m_cabecalho, motor.Amostras(),
-                               motor.NumAmostras(), progresso);
+                               motor.NumAmostras(), progresso, confirmando);
 }
 
 Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo, const std::function<void(int, int)> &progresso)
@@ -128,7 +156,7 @@ Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo, const std::fun
         return r;
     case LeituraDiario::Estado::Vazio:
         r.estado = Recuperada::Estado::Vazio;
-        QFile::remove(arquivo);
+        RemoveDiario(arquivo);
         r.Mensagem = diario.Erro + QStringLiteral("; o diário foi removido.");
         return r;
     case LeituraDiario::Estado::Completo:
@@ -136,7 +164,17 @@ Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo, const std::fun
     }
     Reconstrucao reconstrucao(diario);
     r.Amostras = reconstrucao.NumAmostras();
-    const ResultadoSalvamento salvo = reconstrucao.Salva(dados, progresso);
+    if (const int marcada = AvaliacaoJaGuardada(dados, arquivo, reconstrucao)) {
+        r.estado = Recuperada::Estado::JaSalva;
+        r.Avaliacao = marcada;
+        RemoveDiario(arquivo);
+        r.Mensagem = QStringLiteral("A avaliação %1 já estava salva (%2); o diário foi removido.")
+                         .arg(marcada)
+                         .arg(DescreveDiario(diario));
+        return r;
+    }
+    const ResultadoSalvamento salvo =
+        reconstrucao.Salva(dados, progresso, [&arquivo](int numero) { MarcaConfirmacao(arquivo, numero); });
     if (!salvo.Salva) {
         r.estado = Recuperada::Estado::FalhaSalvar;
         r.Mensagem = salvo.Erro + QStringLiteral(" O diário foi mantido para uma nova tentativa.");
@@ -144,7 +182,7 @@ Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo, const std::fun
     }
     r.estado = Recuperada::Estado::Salva;
     r.Avaliacao = salvo.Avaliacao;
-    QFile::remove(arquivo);
+    RemoveDiario(arquivo);
     r.Mensagem = QStringLiteral("Avaliação %1 recuperada (%2)").arg(salvo.Avaliacao).arg(DescreveDiario(diario));
     if (diario.estado == LeituraDiario::Estado::Danificado)
         r.Mensagem += QStringLiteral("; ") + diario.Erro;

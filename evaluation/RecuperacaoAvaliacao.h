@@ -34,7 +34,8 @@ public:
     const std::vector<RegistroAmostra> &Amostras() const;
 
     // Stores it as the user's "Yes" to "Salvar esta Avaliação?" does.
-    ResultadoSalvamento Salva(Tfdados &dados, const std::function<void(int, int)> &progresso = {});
+    ResultadoSalvamento Salva(Tfdados &dados, const std::function<void(int, int)> &progresso = {},
+                              const std::function<void(int)> &confirmando = {});
 
 private:
     struct Motor;
@@ -44,9 +45,17 @@ private:
     FimAvaliacao m_fim;
 };
 
+// The number under which a save that committed just before its program
+// stopped stored this journal's evaluation; 0 when it is not stored.
+int AvaliacaoJaGuardada(Tfdados &dados, const QString &arquivo, const Reconstrucao &reconstrucao);
+
+// The journal and its mark go.
+void RemoveDiario(const QString &arquivo);
+
 // What became of one journal.
 struct Recuperada {
-    enum class Estado { Salva, FalhaSalvar, Vazio, Recusado } estado = Estado::Recusado;
+    // JaSalva: the commit of an earlier save had gone through; nothing is stored twice.
+    enum class Estado { Salva, JaSalva, FalhaSalvar, Vazio, Recusado } estado = Estado::Recusado;
     QString Arquivo;
     int Avaliacao = 0;  // the number stored
     int Amostras = 0;
@@ -54,6 +63,7 @@ struct Recuperada {
 };
 
 // Reads, rebuilds and saves one journal; the journal goes once it is stored
-// (or when it holds nothing), and stays in place otherwise.
+// (or when it holds nothing, or when a save that committed just before the
+// program stopped had already stored it), and stays in place otherwise.
 Recuperada RecuperaDiario(Tfdados &dados, const QString &arquivo,
                           const std::function<void(int, int)> &progresso = {});

@@ -244,7 +244,8 @@ ResultadoSalvamento Falha(const QString &motivo)
 
 ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
                                         const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
-                                        int numAmostras, const std::function<void(int, int)> &progresso)
+                                        int numAmostras, const std::function<void(int, int)> &progresso,
+                                        const std::function<void(int)> &confirmando)
 {
     // The closing row reads the record after the last sample.
     if (numAmostras < 0 || std::size_t(numAmostras) >= amostras.size())
@@ -299,6 +300,8 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
         if (!gravacao.Intacta())
             return Falha(gravacao.Erro());
     }
+    if (confirmando)
+        confirmando(numerado.Avaliacao);
     if (!gravacao.Confirma())
         return Falha(gravacao.Erro());
 

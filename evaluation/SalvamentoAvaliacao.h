@@ -43,7 +43,9 @@ struct ResultadoSalvamento {
 // computed the twelve torque values of the saved records are set to 0 in
 // memory, as they are stored; nothing else in the records changes.
 // progresso(feitas, numAmostras) is called every few hundred samples and at
-// the end; it may be empty.
+// the end; confirmando(number) just before the commit, when everything is
+// written. Either may be empty.
 ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
                                         const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
-                                        int numAmostras, const std::function<void(int, int)> &progresso = {});
+                                        int numAmostras, const std::function<void(int, int)> &progresso = {},
+                                        const std::function<void(int)> &confirmando = {});

@@ -41,7 +41,7 @@ int ComandoRecupera(const QStringList &argumentos)
         erros.flush();
         if (r.estado == Recuperada::Estado::Salva)
             saida << r.Avaliacao << '\n';
-        else if (r.estado != Recuperada::Estado::Vazio)
+        else if (r.estado != Recuperada::Estado::Vazio && r.estado != Recuperada::Estado::JaSalva)
             status = 1;
         saida.flush();
     }

@@ -339,7 +339,10 @@ int ComandoReplay(const QStringList &argumentos)
     if (dados) {
         const MotorAvaliacao &motor = avaliacao.motor;
         salvamento = SalvaAvaliacaoBanco(*dados, ajustes, motor.Configuracao(), cabecalho, avaliacao.motor.Amostras(),
-                                         motor.NumAmostras());
+                                         motor.NumAmostras(), {}, [&diario](int numero) {
+                                             if (diario)
+                                                 diario->Confirmando(numero);
+                                         });
     }
 
     if (salvamento) {

@@ -406,7 +406,10 @@ void AvaliacaoPrincipal::Salva()
             resultado = SalvaComProgresso(
                 [&](const std::function<void(int, int)> &progresso) {
                     return SalvaAvaliacaoBanco(m_dados, ajustes, cfg, m_cabecalho, motor.Amostras(),
-                                               motor.NumAmostras(), progresso);
+                                               motor.NumAmostras(), progresso, [this](int numero) {
+                                                   if (m_diario)
+                                                       m_diario->Confirmando(numero);
+                                               });
                 },
                 motor.NumAmostras());
         if (resultado.Salva) {
@@ -478,7 +481,7 @@ bool AvaliacaoPrincipal::RecuperaDiario(const QString &arquivo)
     const LeituraDiario diario = LeDiario(arquivo);
     switch (diario.estado) {
     case LeituraDiario::Estado::Vazio:
-        QFile::remove(arquivo);
+        RemoveDiario(arquivo);
         return true;
     case LeituraDiario::Estado::Estranho:
     case LeituraDiario::Estado::Ilegivel:
@@ -497,6 +500,15 @@ bool AvaliacaoPrincipal::RecuperaDiario(const QString &arquivo)
                              .arg(c.Pessoa.nome.isEmpty() ? QStringLiteral("(sem nome)") : c.Pessoa.nome,
                                   c.Data.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")))
                              .arg(reconstrucao.NumAmostras());
+    // The program stopped after the save's commit, before it could say so.
+    if (const int salva = AvaliacaoJaGuardada(m_dados, arquivo, reconstrucao)) {
+        RemoveDiario(arquivo);
+        m_ultimaSalva = salva;
+        m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
+                          QStringLiteral("A avaliação %1 (%2) já estava salva no Banco de Dados.").arg(salva).arg(quem),
+                          Icone::Informacao, Botoes::Ok);
+        return true;
+    }
     const Botao resposta = m_mensagens.Caixa(
         &m_principal, QStringLiteral("Avaliação não salva"),
         QStringLiteral("Foi encontrada uma avaliação que não foi salva no Banco de Dados (o programa foi encerrado "
@@ -513,11 +525,13 @@ bool AvaliacaoPrincipal::RecuperaDiario(const QString &arquivo)
                                   .arg(quem),
                               Icone::Exclamacao, Botoes::YesNo)
             == Botao::Yes)
-            QFile::remove(arquivo);
+            RemoveDiario(arquivo);
         return true;
     }
     const ResultadoSalvamento resultado = SalvaComProgresso(
-        [&](const std::function<void(int, int)> &progresso) { return reconstrucao.Salva(m_dados, progresso); },
+        [&](const std::function<void(int, int)> &progresso) {
+            return reconstrucao.Salva(m_dados, progresso, [&arquivo](int numero) { MarcaConfirmacao(arquivo, numero); });
+        },
         reconstrucao.NumAmostras());
     if (!resultado.Salva) {
         m_mensagens.Caixa(&m_principal, Atencao,
@@ -525,7 +539,7 @@ bool AvaliacaoPrincipal::RecuperaDiario(const QString &arquivo)
                           Icone::Erro, Botoes::Ok);
         return false;
     }
-    QFile::remove(arquivo);
+    RemoveDiario(arquivo);
     m_ultimaSalva = resultado.Avaliacao;
     m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
                       QStringLiteral("Avaliação %1 foi recuperada e salva com sucesso!").arg(resultado.Avaliacao),

@@ -165,6 +165,63 @@ private slots:
         QCOMPARE(ambiente.Linhas("TBresultados"), 0);
     }
 
+    // A program killed between the save's commit and the removal of its
+    // journal: the next recovery must not store the evaluation twice. The
+    // mark beside the journal alone proves nothing, since a commit that did
+    // not go through leaves the number free or to another station.
+    void aJournalWhoseCommitWentThroughIsNotStoredTwice_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("avaliacao");
+        QTest::addColumn<qint64>("resultados");
+        QTest::newRow("commit went through") << "salva" << int(Recuperada::Estado::JaSalva) << 1 << qint64(1);
+        QTest::newRow("commit did not happen") << "marca" << int(Recuperada::Estado::Salva) << 1 << qint64(1);
+        QTest::newRow("number taken by another station") << "outra" << int(Recuperada::Estado::Salva) << 2 << qint64(2);
+    }
+
+    void aJournalWhoseCommitWentThroughIsNotStoredTwice()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, estado);
+        QFETCH(int, avaliacao);
+        QFETCH(qint64, resultados);
+        Ambiente ambiente;
+        const RegistroIni registro = ambiente.Registro({{"STeste", "TI"}, {"NumeroRepeticao", "3"}});
+        const QString pasta = DiarioAvaliacao::Pasta(ambiente.pasta.path());
+        Corrida corrida(pasta, registro);
+        QVERIFY2(corrida.diario, qPrintable(corrida.erro));
+        const QString arquivo = corrida.diario->Arquivo();
+        MotorAvaliacao &motor = corrida.avaliacao.motor;
+        const ConfiguracaoTeste cfg = CarregaConfiguracao(registro, NomesContracao{});
+        if (caso == QLatin1String("salva")) {
+            const ResultadoSalvamento r =
+                SalvaAvaliacaoBanco(*ambiente.dados, registro, cfg, Ambiente::Cabecalho(), motor.Amostras(),
+                                    motor.NumAmostras(), {}, [&](int numero) { corrida.diario->Confirmando(numero); });
+            QVERIFY2(r.Salva, qPrintable(r.Erro));
+        } else {
+            if (caso == QLatin1String("outra")) {
+                CabecalhoAvaliacao outro = Ambiente::Cabecalho();
+                outro.Pessoa.nome = QStringLiteral("JOAO PEREIRA");
+                QVERIFY(SalvaAvaliacaoBanco(*ambiente.dados, registro, cfg, outro, motor.Amostras(), motor.NumAmostras())
+                            .Salva);
+            }
+            MarcaConfirmacao(arquivo, 1);
+        }
+        corrida.diario.reset(); // the program is gone, the journal stays
+        QCOMPARE(LeMarcaConfirmacao(arquivo), 1);
+        QCOMPARE(DiariosPendentes(pasta), QStringList{arquivo});
+
+        const Recuperada r = RecuperaDiario(*ambiente.dados, arquivo);
+        QCOMPARE(int(r.estado), estado);
+        QCOMPARE(r.Avaliacao, avaliacao);
+        QVERIFY(r.Mensagem.contains(QString::number(avaliacao)));
+        QCOMPARE(ambiente.Linhas("TBresultados"), resultados);
+        QCOMPARE(ambiente.Linhas("TBdados"), resultados * (motor.NumAmostras() + 1));
+        QVERIFY(!QFile::exists(arquivo));
+        QVERIFY(!QFile::exists(ArquivoConfirmacao(arquivo)));
+    }
+
     void aJournalHeldByARunningProgramIsNotOffered()
     {
         Ambiente ambiente;
