@@ -5,8 +5,10 @@
 // event's time runs until the next one starts or the loop goes idle, so a
 // gap's longest event (a timer of the acquisition, a paint of a widget, a
 // queued call) is what ran long. The thread's own processor time over the
-// gap tells a stall the program caused from one where the thread waited (on
-// the disk, or for a core another process had).
+// gap tells a stall the program caused from one where the thread waited; the
+// kernel's count of the time it sat runnable on a run queue
+// (/proc/thread-self/schedstat) tells waiting for a core another process had
+// from waiting on something else (the disk, a device, a lock).
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -17,6 +19,9 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +35,7 @@ public:
         double InicioS = 0;   // since Inicia
         double DuracaoMs = 0;
         double CpuMs = 0;     // of the window thread over the gap
+        double FilaMs = 0;    // runnable but waiting for a core
         long long Amostra = -1;
         QString OQue;         // the longest event in the gap: "Timer em AvaliacaoPrincipal"
         double OQueMs = 0;
@@ -43,13 +49,21 @@ public:
         if (auto *despachante = QAbstractEventDispatcher::instance(QThread::currentThread()))
             QObject::connect(despachante, &QAbstractEventDispatcher::aboutToBlock, this, [this] { encerraEvento(); });
     }
-    ~RastroParadas() override { Para(); }
+    ~RastroParadas() override
+    {
+        Para();
+        if (m_schedstat >= 0)
+            ::close(m_schedstat);
+    }
 
     void Inicia()
     {
         m_relogio.start();
         m_ultimo = 0;
         m_cpuUltimo = cpuDaLinha();
+        if (m_schedstat < 0)
+            m_schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        m_filaUltima = fila();
         m_inicioEvento = -1;
         QCoreApplication::instance()->installEventFilter(this);
         m_coracao.start(1);
@@ -68,11 +82,14 @@ public:
 
     static QString Descreve(const Parada &p)
     {
-        return QStringLiteral("%1 ms aos %2 s (amostra %3), %4 ms com a linha da janela em execução; mais longo: %5 (%6 ms)")
+        return QStringLiteral("%1 ms aos %2 s (amostra %3): a linha da janela %4 ms em execução, %5 ms à espera de "
+                              "um núcleo, %6 ms bloqueada; mais longo: %7 (%8 ms)")
             .arg(p.DuracaoMs, 0, 'f', 1)
             .arg(p.InicioS, 0, 'f', 2)
             .arg(p.Amostra)
             .arg(p.CpuMs, 0, 'f', 1)
+            .arg(p.FilaMs, 0, 'f', 1)
+            .arg(std::max(0.0, p.DuracaoMs - p.CpuMs - p.FilaMs), 0, 'f', 1)
             .arg(p.OQue.isEmpty() ? QStringLiteral("espera fora de eventos") : p.OQue)
             .arg(p.OQueMs, 0, 'f', 1);
     }
@@ -106,6 +123,18 @@ private:
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    // Nanoseconds the window thread has spent runnable on a run queue; the
+    // second figure of its schedstat line. 0 where the kernel does not say.
+    qint64 fila() const
+    {
+        char linha[96];
+        const ssize_t n = m_schedstat < 0 ? -1 : ::pread(m_schedstat, linha, sizeof linha - 1, 0);
+        if (n <= 0)
+            return 0;
+        linha[n] = 0;
+        unsigned long long emExecucao = 0, naFila = 0;
+        return std::sscanf(linha, "%llu %llu", &emExecucao, &naFila) == 2 ? qint64(naFila) : 0;
     }
     // What an event was, kept cheaply per event and named only for a stall.
     struct Evento {
@@ -141,10 +170,12 @@ private:
         encerraEvento();
         const qint64 agora = m_relogio.nsecsElapsed();
         const qint64 cpu = cpuDaLinha();
+        const qint64 naFila = fila();
         const qint64 lacuna = agora - m_ultimo;
         if (m_ultimo > 0 && (lacuna > 10000000 || lacuna / 1e6 > m_maior.DuracaoMs)) {
-            const Parada p{m_ultimo / 1e9, lacuna / 1e6, (cpu - m_cpuUltimo) / 1e6, m_amostra ? m_amostra() : -1,
-                           m_eventoMaior.Nome(), m_maiorEvento / 1e6};
+            const Parada p{m_ultimo / 1e9, lacuna / 1e6, (cpu - m_cpuUltimo) / 1e6,
+                           (naFila - m_filaUltima) / 1e6, m_amostra ? m_amostra() : -1, m_eventoMaior.Nome(),
+                           m_maiorEvento / 1e6};
             if (p.DuracaoMs > m_maior.DuracaoMs)
                 m_maior = p;
             if (lacuna > 10000000)
@@ -152,6 +183,7 @@ private:
         }
         m_ultimo = agora;
         m_cpuUltimo = cpu;
+        m_filaUltima = naFila;
         m_maiorEvento = 0;
         m_eventoMaior = {};
         --m_profundidade;
@@ -162,6 +194,8 @@ private:
     QElapsedTimer m_relogio;
     qint64 m_ultimo = 0;
     qint64 m_cpuUltimo = 0;
+    int m_schedstat = -1;
+    qint64 m_filaUltima = 0;
     Parada m_maior;
     qint64 m_inicioEvento = -1;
     Evento m_evento;

@@ -16,7 +16,10 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 static_assert(std::endian::native == std::endian::little, "the journal stores numbers little-endian");
 
@@ -219,11 +222,68 @@ QString DiarioAvaliacao::Pasta(const QString &pastaBanco)
     return QDir(pastaBanco).filePath(NomePasta);
 }
 
+// Syncs the journal's file whenever asked, one sync covering every request
+// that came while the one before ran.
+struct DiarioAvaliacao::Sincronia {
+    explicit Sincronia(int fd) : linha([this, fd] { Roda(fd); }) {}
+    ~Sincronia()
+    {
+        {
+            const std::lock_guard trava(mutex);
+            fim = true;
+        }
+        aviso.notify_one();
+        linha.join();
+    }
+    void Pede()
+    {
+        {
+            const std::lock_guard trava(mutex);
+            pedido = true;
+        }
+        aviso.notify_one();
+    }
+    // The errno of the first sync that failed, 0 while none has.
+    int Erro()
+    {
+        const std::lock_guard trava(mutex);
+        return erro;
+    }
+
+    void Roda(int fd)
+    {
+        std::unique_lock trava(mutex);
+        for (;;) {
+            aviso.wait(trava, [this] { return pedido || fim; });
+            if (pedido) {
+                pedido = false;
+                trava.unlock();
+                const int r = ::fdatasync(fd);
+                const int e = errno;
+                trava.lock();
+                if (r != 0 && erro == 0)
+                    erro = e;
+                continue;
+            }
+            return;
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable aviso;
+    bool pedido = false;
+    bool fim = false;
+    int erro = 0;
+    std::thread linha; // last: starts once the rest is set
+};
+
 DiarioAvaliacao::DiarioAvaliacao(int fd, QString arquivo)
-    : m_fd(fd), m_arquivo(std::move(arquivo)), m_ultimaGravacao(std::chrono::steady_clock::now())
+    : m_fd(fd), m_sincronia(std::make_unique<Sincronia>(fd)), m_arquivo(std::move(arquivo)),
+      m_ultimaGravacao(std::chrono::steady_clock::now())
 {
     m_pendentes.reserve(1024);
 }
+
 
 std::unique_ptr<DiarioAvaliacao> DiarioAvaliacao::Cria(const QString &pasta, const InicioDiario &inicio,
                                                        QString *erro)
@@ -253,7 +313,7 @@ std::unique_ptr<DiarioAvaliacao> DiarioAvaliacao::Cria(const QString &pasta, con
     diario->m_bloco += RegInicio;
     Poe(diario->m_bloco, quint32(dados.size()));
     diario->m_bloco += dados;
-    if (!EscreveTudo(fd, Cabecalho()) || !diario->Grava()) {
+    if (!EscreveTudo(fd, Cabecalho()) || !diario->Grava(true)) {
         const QString motivo = QString::fromLocal8Bit(std::strerror(errno));
         diario.reset();
         QFile::remove(arquivo);
@@ -265,12 +325,14 @@ std::unique_ptr<DiarioAvaliacao> DiarioAvaliacao::Cria(const QString &pasta, con
 
 DiarioAvaliacao::~DiarioAvaliacao()
 {
+    m_sincronia.reset(); // a sync running or asked for ends before the file closes
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 bool DiarioAvaliacao::Remove()
 {
+    m_sincronia.reset(); // a sync running or asked for ends before the file closes
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -336,7 +398,7 @@ void DiarioAvaliacao::Fim(const FimAvaliacao &fim)
 }
 
 // One block: mark, sequence, size, checksum of the three and the payload.
-bool DiarioAvaliacao::Grava()
+bool DiarioAvaliacao::Grava(bool espera)
 {
     m_ultimaGravacao = std::chrono::steady_clock::now();
     if (m_falhou || m_bloco.isEmpty()) {
@@ -351,16 +413,22 @@ bool DiarioAvaliacao::Grava()
     Poe(bloco, Crc(m_bloco.constData(), m_bloco.size(), Crc(bloco.constData() + 4, 8)));
     bloco += m_bloco;
     m_bloco.clear();
-    if (!EscreveTudo(m_fd, bloco) || ::fdatasync(m_fd) != 0) {
-        // A block half written ends what a reading trusts: nothing more is
-        // appended after it.
-        m_falhou = true;
-        m_erro = QStringLiteral("não foi possível gravar %1: %2")
-                     .arg(m_arquivo, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+    // A sync that failed on its thread fails the journal as a write would.
+    const int erroSincronia = m_sincronia ? m_sincronia->Erro() : 0;
+    if (erroSincronia == 0 && EscreveTudo(m_fd, bloco) && (!espera || ::fdatasync(m_fd) == 0)) {
+        ++m_sequencia;
+        if (!espera && m_sincronia)
+            m_sincronia->Pede();
+        return true;
     }
-    ++m_sequencia;
-    return true;
+    if (erroSincronia != 0)
+        errno = erroSincronia;
+    // A block half written ends what a reading trusts: nothing more is
+    // appended after it.
+    m_falhou = true;
+    m_erro = QStringLiteral("não foi possível gravar %1: %2")
+                 .arg(m_arquivo, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 LeituraDiario LeDiario(const QString &arquivo)

@@ -97,11 +97,18 @@ public:
     void Pulso() override;
 
 private:
+    struct Sincronia;
+
     DiarioAvaliacao(int fd, QString arquivo);
     void Valores(char tipo);
-    bool Grava();
+    // Appends the pending block. The sync to the disk runs on a thread of
+    // its own unless `espera`: a slow disk must not hold the window thread
+    // in the middle of a test, and what was written survives the program
+    // being killed either way.
+    bool Grava(bool espera = false);
 
     int m_fd = -1;
+    std::unique_ptr<Sincronia> m_sincronia;
     QString m_arquivo;
     QByteArray m_bloco;
     std::vector<double> m_pendentes;
