@@ -7,6 +7,7 @@
 #include "ConfiguracaoTeste.h"
 #include "DadosNovaAvaliacao.h"
 #include "RegistroAmostra.h"
+#include "TabelaRegistros.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,5 +46,5 @@ struct ResultadoSalvamento {
 // progresso(feitas, numAmostras) is called every few hundred samples and at
 // the end; it may be empty.
 ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
-                                        const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
+                                        const CabecalhoAvaliacao &cabecalho, TabelaRegistros &amostras,
                                         int numAmostras, const std::function<void(int, int)> &progresso = {});

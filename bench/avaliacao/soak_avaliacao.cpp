@@ -88,6 +88,24 @@ int main(int argc, char *argv[])
     bancada.mensagens.Responde(Botao::Ok);  // the limit or duration notice
     bancada.mensagens.Responde(Botao::Yes); // "Salvar esta Avaliação?"
     bancada.mensagens.Responde(Botao::Ok);  // saved
+    // The saved rows against the engine's records, read while the window
+    // still holds them (it releases them right after the save); the rows
+    // read here are freed before the browse, so the peak below is the program's.
+    const MotorAvaliacao &motor = bancada.avaliacao->Motor().motor;
+    int foraDeOrdem = 0;
+    int diferentes = 0;
+    qsizetype linhas = -1;
+    QObject::connect(bancada.avaliacao, &AvaliacaoPrincipal::AvaliacaoSalva, [&] {
+        const QVariantList kgf = bancada.dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
+                                                         {QStringLiteral("Am_Geral")});
+        linhas = kgf.size();
+        for (int i = 0; i < motor.NumAmostras() && i < kgf.size(); ++i) {
+            if (i > 0 && kgf.at(i).toDouble() != kgf.at(i - 1).toDouble() + 1)
+                ++foraDeOrdem;
+            if (kgf.at(i).toDouble() != motor.Amostras()[std::size_t(i)].KGF)
+                ++diferentes;
+        }
+    });
     if (!bancada.Inicia())
         return 1;
     if (!bancada.Espera((cheia ? 300 : segundos + 60) * 1000)) {
@@ -95,24 +113,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const MotorAvaliacao &motor = bancada.avaliacao->Motor().motor;
     const int amostras = motor.NumAmostras();
-    const QVariantList kgf = bancada.dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
-                                                     {QStringLiteral("Am_Geral")});
-    int foraDeOrdem = 0;
-    int diferentes = 0;
-    for (int i = 0; i < amostras && i < kgf.size(); ++i) {
-        if (i > 0 && kgf.at(i).toDouble() != kgf.at(i - 1).toDouble() + 1)
-            ++foraDeOrdem;
-        if (kgf.at(i).toDouble() != motor.Amostras()[std::size_t(i)].KGF)
-            ++diferentes;
-    }
-    const bool linhasCertas = kgf.size() == amostras + 1;
+    const bool linhasCertas = linhas == amostras + 1;
     const bool paradaCerta = bancada.MaiorParadaMs() < paradaMaxima;
     std::printf("soak: %d amostras em %.1f s (%s)\n", amostras, bancada.SegundosAquisicao,
                 cheia ? "até a tabela encher" : "pela duração");
     std::printf("  quadros fora de ordem, perdidos ou repetidos: %d\n", foraDeOrdem);
-    std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(kgf.size()),
+    std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(linhas),
                 amostras + 1, diferentes);
     std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
                 paradaMaxima, bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
