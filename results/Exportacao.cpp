@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -172,13 +173,15 @@ constexpr std::uint64_t PotenciasDez[] = {1, 10, 100, 1000, 10000, 100000, 10000
 // false when |valor| is too large for this path.
 bool Escalado(double valor, int casas, std::uint64_t &escalado)
 {
-    int expoente = 0;
-    const double fracao = std::frexp(std::fabs(valor), &expoente); // |valor| = fracao × 2^expoente
-    if (expoente > 40)
-        return false;
     // |valor| = mantissa × 2^-deslocamento, the mantissa a whole number under 2^53.
-    const auto mantissa = std::uint64_t(std::ldexp(fracao, 53));
-    const int deslocamento = 53 - expoente;
+    const auto bits = std::bit_cast<std::uint64_t>(valor);
+    const int expoente = int(bits >> 52 & 0x7FF); // biased; 0 for subnormals
+    if (expoente > 1062) // 2^40 and above
+        return false;
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (expoente > 0)
+        mantissa |= std::uint64_t(1) << 52;
+    const int deslocamento = 1075 - std::max(expoente, 1);
     const unsigned __int128 produto = (unsigned __int128)mantissa * PotenciasDez[casas]; // under 2^73
     if (deslocamento >= 75) { // under a half
         escalado = 0;
@@ -201,9 +204,10 @@ char *EscreveFixo(char *p, double valor, int casas)
     if (casas >= 1 && casas <= 6 && std::isfinite(valor) && Escalado(valor, casas, escalado)) {
         if (valor < 0 && escalado != 0)
             *p++ = '-';
-        p = std::to_chars(p, p + MaximoNumero, escalado / PotenciasDez[casas]).ptr;
+        const std::uint64_t inteiro = escalado / PotenciasDez[casas];
+        p = std::to_chars(p, p + MaximoNumero, inteiro).ptr;
         *p++ = ',';
-        std::uint64_t decimais = escalado % PotenciasDez[casas];
+        std::uint64_t decimais = escalado - inteiro * PotenciasDez[casas];
         for (int i = casas - 1; i >= 0; --i, decimais /= 10)
             p[i] = char('0' + decimais % 10);
         return p + casas;
