@@ -1,6 +1,8 @@
 // Soak: one evaluation at 600 Hz from the main window until the sample table
 // is full (144000 samples, four minutes), saved, then opened in the browser
-// and charted as a user would; the peak memory of the whole is reported. The simulator's readings
+// and charted as a user would, and its report printed; the peak resident
+// memory of each of these steps, and so of the whole, is reported (the
+// bench's own checks keep no copy of the rows). The simulator's readings
 // count its frames, so the stored forces tell whether every frame reached
 // the table once and in order. Checks, and exits 1 when one fails:
 //  - every sample follows the one before by exactly one frame;
