@@ -38,7 +38,7 @@ int IndiceEsquema(Esquema e)
 } // namespace
 
 MotorAvaliacao::MotorAvaliacao(PainelAvaliacao &painel, ControleLeitura &leitura)
-    : m_painel(painel), m_leitura(leitura), m_amostras(LimiteAmostras + 1)
+    : m_painel(painel), m_leitura(leitura)
 {
 }
 
@@ -46,11 +46,8 @@ void MotorAvaliacao::Inicia(const ConfiguracaoTeste &configuracao, double pesoKg
 {
     m_cfg = configuracao;
     m_peso = pesoKg;
-    // Every record the previous evaluation wrote, the one after its last
-    // kept sample included (the closing row of a save reads it); the records
-    // beyond were never written.
-    const auto usados = std::min(m_amostras.size(), std::size_t(m_numAmostras) + 1);
-    std::fill(m_amostras.begin(), m_amostras.begin() + std::ptrdiff_t(usados), RegistroAmostra{});
+    // The previous evaluation's records go; the new one allocates as it grows.
+    m_amostras.Libera();
     m_numAmostras = 0;
     m_emNewtons = m_cfg.Forca == QLatin1String("N");
 

@@ -9,8 +9,7 @@
 #include "ConfiguracaoTeste.h"
 #include "PainelAvaliacao.h"
 #include "RegistroAmostra.h"
-
-#include <vector>
+#include "TabelaRegistros.h"
 
 // The acquisition routines the engine calls around its windows.
 class ControleLeitura {
@@ -124,8 +123,11 @@ public:
 
     const ConfiguracaoTeste &Configuracao() const { return m_cfg; }
     // Records 0 .. LimiteAmostras; the first NumAmostras() are kept samples.
-    const std::vector<RegistroAmostra> &Amostras() const { return m_amostras; }
-    std::vector<RegistroAmostra> &Amostras() { return m_amostras; }
+    const TabelaRegistros &Amostras() const { return m_amostras; }
+    TabelaRegistros &Amostras() { return m_amostras; }
+    // Returns the records' memory once the evaluation is stored; they read
+    // as empty afterwards and NumAmostras() keeps the count that was saved.
+    void LiberaAmostras() { m_amostras.Libera(); }
     int NumAmostras() const { return m_numAmostras; }
     int ContadorCiclos() const { return m_seq.ContadorCiclos; }
     int TotalContracoes() const { return m_seq.TotalContracoes; }
@@ -197,7 +199,7 @@ private:
     double m_peso = 70;
     bool m_emNewtons = false;
 
-    std::vector<RegistroAmostra> m_amostras;
+    TabelaRegistros m_amostras;
     int m_numAmostras = 0;
 
     // Texts shared by every record, so that no sample allocates.

@@ -133,7 +133,7 @@ Reconstrucao::~Reconstrucao() = default;
 
 const ConfiguracaoTeste &Reconstrucao::Configuracao() const { return m_motor->motor.Configuracao(); }
 int Reconstrucao::NumAmostras() const { return m_motor->motor.NumAmostras(); }
-const std::vector<RegistroAmostra> &Reconstrucao::Amostras() const { return m_motor->motor.Amostras(); }
+const TabelaRegistros &Reconstrucao::Amostras() const { return m_motor->motor.Amostras(); }
 
 ResultadoSalvamento Reconstrucao::Salva(Tfdados &dados, const std::function<void(int, int)> &progresso,
                                         const std::function<void(int)> &confirmando)

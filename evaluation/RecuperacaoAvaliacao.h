@@ -6,6 +6,7 @@
 // and stored as a save would store it, with its own evaluation number.
 
 #include "DiarioAvaliacao.h"
+#include "TabelaRegistros.h"
 #include "AjustesVyrax.h"
 
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     const CabecalhoAvaliacao &Cabecalho() const { return m_cabecalho; }
     const FimAvaliacao &Fim() const { return m_fim; }
     int NumAmostras() const;
-    const std::vector<RegistroAmostra> &Amostras() const;
+    const TabelaRegistros &Amostras() const;
 
     // Stores it as the user's "Yes" to "Salvar esta Avaliação?" does.
     ResultadoSalvamento Salva(Tfdados &dados, const std::function<void(int, int)> &progresso = {},

@@ -243,7 +243,7 @@ ResultadoSalvamento Falha(const QString &motivo)
 } // namespace
 
 ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
-                                        const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
+                                        const CabecalhoAvaliacao &cabecalho, TabelaRegistros &amostras,
                                         int numAmostras, const std::function<void(int, int)> &progresso,
                                         const std::function<void(int)> &confirmando)
 {
@@ -286,8 +286,9 @@ ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajus
         }
     }
     const RegistroAmostra vazio;
-    const RegistroAmostra &ultimo = numAmostras > 0 ? amostras[std::size_t(numAmostras - 1)] : vazio;
-    if (!escritor.Fecha(LinhaFechamento(ultimo, amostras[std::size_t(numAmostras)], numAmostras, cfg.CalcTorque)))
+    const TabelaRegistros &lidas = amostras;
+    const RegistroAmostra &ultimo = numAmostras > 0 ? lidas[std::size_t(numAmostras - 1)] : vazio;
+    if (!escritor.Fecha(LinhaFechamento(ultimo, lidas[std::size_t(numAmostras)], numAmostras, cfg.CalcTorque)))
         return Falha(gravacao.Erro());
 
     const std::vector<LinhaDeficit> deficit =

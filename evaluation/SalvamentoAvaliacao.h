@@ -7,6 +7,7 @@
 #include "ConfiguracaoTeste.h"
 #include "DadosNovaAvaliacao.h"
 #include "RegistroAmostra.h"
+#include "TabelaRegistros.h"
 
 #include <QDateTime>
 #include <QString>
@@ -46,6 +47,6 @@ struct ResultadoSalvamento {
 // the end; confirmando(number) just before the commit, when everything is
 // written. Either may be empty.
 ResultadoSalvamento SalvaAvaliacaoBanco(Tfdados &dados, const AjustesVyrax &ajustes, const ConfiguracaoTeste &cfg,
-                                        const CabecalhoAvaliacao &cabecalho, std::vector<RegistroAmostra> &amostras,
+                                        const CabecalhoAvaliacao &cabecalho, TabelaRegistros &amostras,
                                         int numAmostras, const std::function<void(int, int)> &progresso = {},
                                         const std::function<void(int)> &confirmando = {});

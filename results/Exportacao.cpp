@@ -14,9 +14,11 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <cstdint>
 #include <cstring>
 
 namespace resultados {
@@ -163,10 +165,53 @@ private:
 // The number cells, written at p (room for MaximoNumero bytes); each returns its end.
 constexpr qsizetype MaximoNumero = 400;
 
+// The decimals of a fixed cell, at most six.
+constexpr std::uint64_t PotenciasDez[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// valor × 10^casas rounded to the nearest whole number, ties to the even one,
+// computed exactly from the double's bits (the rounding std::to_chars does);
+// false when |valor| is too large for this path.
+bool Escalado(double valor, int casas, std::uint64_t &escalado)
+{
+    // |valor| = mantissa × 2^-deslocamento, the mantissa a whole number under 2^53.
+    const auto bits = std::bit_cast<std::uint64_t>(valor);
+    const int expoente = int(bits >> 52 & 0x7FF); // biased; 0 for subnormals
+    if (expoente > 1062) // 2^40 and above
+        return false;
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (expoente > 0)
+        mantissa |= std::uint64_t(1) << 52;
+    const int deslocamento = 1075 - std::max(expoente, 1);
+    const unsigned __int128 produto = (unsigned __int128)mantissa * PotenciasDez[casas]; // under 2^73
+    if (deslocamento >= 75) { // under a half
+        escalado = 0;
+        return true;
+    }
+    escalado = std::uint64_t(produto >> deslocamento);
+    const unsigned __int128 resto = produto & (((unsigned __int128)1 << deslocamento) - 1);
+    const unsigned __int128 metade = (unsigned __int128)1 << (deslocamento - 1);
+    if (resto > metade || (resto == metade && escalado % 2 == 1))
+        ++escalado;
+    return true;
+}
+
 // "0.000" with the decimal comma. A negative value that rounds to zero is
 // written as zero; a negative infinity keeps its sign.
 char *EscreveFixo(char *p, double valor, int casas)
 {
+    // Every sample figure takes the whole-number path: millions of cells.
+    std::uint64_t escalado = 0;
+    if (casas >= 1 && casas <= 6 && std::isfinite(valor) && Escalado(valor, casas, escalado)) {
+        if (valor < 0 && escalado != 0)
+            *p++ = '-';
+        const std::uint64_t inteiro = escalado / PotenciasDez[casas];
+        p = std::to_chars(p, p + MaximoNumero, inteiro).ptr;
+        *p++ = ',';
+        std::uint64_t decimais = escalado - inteiro * PotenciasDez[casas];
+        for (int i = casas - 1; i >= 0; --i, decimais /= 10)
+            p[i] = char('0' + decimais % 10);
+        return p + casas;
+    }
     char *fim = std::to_chars(p, p + MaximoNumero, valor, std::chars_format::fixed, casas).ptr;
     bool soZeros = true;
     for (char *c = p; c < fim; ++c) {
@@ -189,6 +234,9 @@ char *EscreveCurto(char *p, double valor)
         *p = '0';
         return p + 1;
     }
+    // Counters and whole numbers below 10^15 are written as integers by either path.
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor))
+        return std::to_chars(p, p + MaximoNumero, static_cast<long long>(valor)).ptr;
     const char *fim = std::to_chars(p, p + MaximoNumero, valor, std::chars_format::general, 15).ptr;
     char *escrito = p;
     for (const char *c = p; c < fim; ++c) {

@@ -1,6 +1,8 @@
 // Soak: one evaluation at 600 Hz from the main window until the sample table
 // is full (144000 samples, four minutes), saved, then opened in the browser
-// and charted as a user would; the peak memory of the whole is reported. The simulator's readings
+// and charted as a user would, and its report printed; the peak resident
+// memory of each of these steps, and so of the whole, is reported (the
+// bench's own checks keep no copy of the rows). The simulator's readings
 // count its frames, so the stored forces tell whether every frame reached
 // the table once and in order. Checks, and exits 1 when one fails:
 //  - every sample follows the one before by exactly one frame;
@@ -21,6 +23,7 @@
 #include "Medicao.h"
 #include "PaginasRelatorio.h"
 #include "AjustesVyrax.h"
+#include "Leitura.h"
 #include "Tfconsulta.h"
 
 #include <QFile>
@@ -28,44 +31,74 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
-// The largest resident size the process reached, from the kernel.
-double PicoMemoriaMb()
+// A line of the kernel's account of this process, in MB.
+double MemoriaMb(const char *campo)
 {
     QFile estado(QStringLiteral("/proc/self/status"));
     if (!estado.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &linha : estado.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (linha.startsWith(campo))
+            return linha.mid(qsizetype(std::strlen(campo))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
+// The peaks of resident memory, one per step: the kernel's high-water mark
+// is read at the end of a step and set back to the resident size for the
+// next one (where the kernel refuses, the later steps carry the earlier peak).
+class PicosMemoria {
+public:
+    void Fim(const char *passo)
+    {
+        const double pico = MemoriaMb("VmHWM:");
+        m_maior = std::max(m_maior, pico);
+        std::printf("  pico de memória em %s: %.0f MB (ao fim: %.0f MB)\n", passo, pico, MemoriaMb("VmRSS:"));
+        QFile limpa(QStringLiteral("/proc/self/clear_refs"));
+        if (!limpa.open(QIODevice::WriteOnly) || limpa.write("5") != 1)
+            std::printf("    (o pico não pôde ser zerado: os passos seguintes o incluem)\n");
+    }
+    double Maior() const { return m_maior; }
+
+private:
+    double m_maior = 0;
+};
+
 // What a user does next with the saved evaluation: the browser on it, scrolled
 // to its last sample, the force chart of its samples, and its printed report.
-void Consulta(Bancada &bancada)
+void Consulta(Bancada &bancada, PicosMemoria &picos)
 {
-    Tfconsulta consulta(*bancada.dados, bancada.mensagens, Tfconsulta::Visao::Avaliacoes);
-    consulta.show();
-    QApplication::processEvents();
-    consulta.findChild<QTableView *>(QStringLiteral("GridDados"))->scrollToBottom();
-    QApplication::processEvents();
-    resultados::BufferResultados ar;
+    {
+        Tfconsulta consulta(*bancada.dados, bancada.mensagens, Tfconsulta::Visao::Avaliacoes);
+        consulta.show();
+        QApplication::processEvents();
+        consulta.findChild<QTableView *>(QStringLiteral("GridDados"))->scrollToBottom();
+        QApplication::processEvents();
+        picos.Fim("navegar");
+    }
     QString erro;
-    const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
-    resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro, {}, resultados::CamposGraficoAmostras(coluna));
-    grafico::Grafico g;
-    resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1), coluna);
-    QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
-    QPainter p(&imagem);
-    grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
-    p.end();
+    {
+        resultados::BufferResultados ar;
+        const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
+        resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro, {}, resultados::CamposGraficoAmostras(coluna));
+        grafico::Grafico g;
+        resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1), coluna);
+        QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
+        QPainter p(&imagem);
+        grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
+        p.end();
+        picos.Fim("gráfico");
+    }
     AjustesVyrax ajustes;
     QTemporaryDir pasta;
     if (!resultados::GravaRelatorioPdf(*bancada.dados, 1, resultados::ConfiguracaoDoRelatorio(ajustes, 1),
                                        pasta.filePath(QStringLiteral("relatorio.pdf")), &erro))
         std::fprintf(stderr, "relatório: %s\n", qPrintable(erro));
+    picos.Fim("relatório");
 }
 
 } // namespace
@@ -88,6 +121,32 @@ int main(int argc, char *argv[])
     bancada.mensagens.Responde(Botao::Ok);  // the limit or duration notice
     bancada.mensagens.Responde(Botao::Yes); // "Salvar esta Avaliação?"
     bancada.mensagens.Responde(Botao::Ok);  // saved
+    // The saved rows against the engine's records, read while the window
+    // still holds them (it releases them right after the save), one row at a
+    // time: the check keeps no copy, so the peaks below are the program's.
+    const MotorAvaliacao &motor = bancada.avaliacao->Motor().motor;
+    int foraDeOrdem = 0;
+    int diferentes = 0;
+    qsizetype linhas = 0;
+    QObject::connect(bancada.avaliacao, &AvaliacaoPrincipal::AvaliacaoSalva, [&](int numero) {
+        Leitura kgf(*bancada.dados,
+                    QStringLiteral("SELECT \"KGF\" FROM \"TBdados\" WHERE \"Avaliacao\" = ? ORDER BY rowid"),
+                    numero);
+        double anterior = 0;
+        for (; kgf.Proxima(); ++linhas) {
+            const double valor = kgf.Numero(0);
+            if (linhas >= motor.NumAmostras())
+                continue;
+            if (linhas > 0 && valor != anterior + 1)
+                ++foraDeOrdem;
+            if (valor != motor.Amostras()[std::size_t(linhas)].KGF)
+                ++diferentes;
+            anterior = valor;
+        }
+        if (kgf.Falhou())
+            std::fprintf(stderr, "leitura das linhas salvas: %s\n", qPrintable(kgf.Erro()));
+    });
+    PicosMemoria picos;
     if (!bancada.Inicia())
         return 1;
     if (!bancada.Espera((cheia ? 300 : segundos + 60) * 1000)) {
@@ -95,32 +154,22 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const MotorAvaliacao &motor = bancada.avaliacao->Motor().motor;
     const int amostras = motor.NumAmostras();
-    const QVariantList kgf = bancada.dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
-                                                     {QStringLiteral("Am_Geral")});
-    int foraDeOrdem = 0;
-    int diferentes = 0;
-    for (int i = 0; i < amostras && i < kgf.size(); ++i) {
-        if (i > 0 && kgf.at(i).toDouble() != kgf.at(i - 1).toDouble() + 1)
-            ++foraDeOrdem;
-        if (kgf.at(i).toDouble() != motor.Amostras()[std::size_t(i)].KGF)
-            ++diferentes;
-    }
-    const bool linhasCertas = kgf.size() == amostras + 1;
+    const bool linhasCertas = linhas == amostras + 1;
     const bool paradaCerta = bancada.MaiorParadaMs() < paradaMaxima;
     std::printf("soak: %d amostras em %.1f s (%s)\n", amostras, bancada.SegundosAquisicao,
                 cheia ? "até a tabela encher" : "pela duração");
     std::printf("  quadros fora de ordem, perdidos ou repetidos: %d\n", foraDeOrdem);
-    std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(kgf.size()),
+    std::printf("  linhas salvas: %lld de %d, diferentes dos registros: %d\n", static_cast<long long>(linhas),
                 amostras + 1, diferentes);
     std::printf("  maior parada da janela: %.1f ms (meta < %.0f ms), a %.2f s do início, %.1f ms dela com a linha da janela em execução\n", bancada.MaiorParadaMs(),
                 paradaMaxima, bancada.MaiorParadaEm(), bancada.CpuNaMaiorParadaMs());
     bancada.rastro.ImprimePiores(5);
     const bool ok = foraDeOrdem == 0 && diferentes == 0 && linhasCertas && paradaCerta
                     && (!cheia || amostras == LimiteAmostras);
-    Consulta(bancada);
-    const double memoria = PicoMemoriaMb();
+    picos.Fim("adquirir e salvar");
+    Consulta(bancada, picos);
+    const double memoria = picos.Maior();
     std::printf("  pico de memória (adquirir, salvar, navegar, gráfico, relatório): %.0f MB\n", memoria);
     if (cheia) {
         Relata("soak 144000 amostras: quadros fora de ordem ou perdidos", foraDeOrdem, "", "0", foraDeOrdem == 0);

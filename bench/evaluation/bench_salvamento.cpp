@@ -30,9 +30,9 @@ namespace {
 
 QTextStream saida(stdout);
 
-std::vector<RegistroAmostra> Amostras(int quantidade)
+TabelaRegistros Amostras(int quantidade)
 {
-    std::vector<RegistroAmostra> v(std::size_t(LimiteAmostras) + 1);
+    TabelaRegistros v;
     const QString flexao = QStringLiteral("FLEXAO"), direita = QStringLiteral("Direita"),
                   joelho = QStringLiteral("JOELHO"), celula = QStringLiteral("CELULA 1"),
                   acessorio = QStringLiteral("ACESSORIO 1");
@@ -114,7 +114,7 @@ Leituras Le(Tfdados &dados)
 }
 
 // Three saves; the median in seconds, or a negative number after a failure.
-double Salva(Tfdados &dados, const RegistroIni &registro, std::vector<RegistroAmostra> &amostras, int quantidade,
+double Salva(Tfdados &dados, const RegistroIni &registro, TabelaRegistros &amostras, int quantidade,
              const char *onde)
 {
     ConfiguracaoTeste cfg;
@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
     RegistroIni registro = RegistroIni::DoArquivo(pasta.filePath(QStringLiteral("config.ini")));
     registro.WriteString(SecaoDados, QStringLiteral("Esquema"), QStringLiteral("1"));
     registro.WriteString(SecaoDados, QStringLiteral("NumeroRepeticao"), QStringLiteral("6"));
-    std::vector<RegistroAmostra> amostras = Amostras(quantidade);
+    TabelaRegistros amostras = Amostras(quantidade);
     Tfdados dados(pasta.path());
     Tfdados servido(Tfdados::Arquivo{endereco});
     if (!servido.BancoOK()) {

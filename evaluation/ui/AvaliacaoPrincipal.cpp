@@ -415,6 +415,9 @@ void AvaliacaoPrincipal::Salva()
         if (resultado.Salva) {
             FechaDiario(true);
             m_ultimaSalva = resultado.Avaliacao;
+            emit AvaliacaoSalva(resultado.Avaliacao);
+            // Stored, and its journal gone: nothing reads the records again.
+            motor.LiberaAmostras();
             m_mensagens.Caixa(&m_principal, QStringLiteral("Vyrax"),
                               QStringLiteral("Avaliação ") + QString::number(resultado.Avaliacao) +
                                   QStringLiteral(" foi salva com sucesso!"),

@@ -82,6 +82,9 @@ public:
 signals:
     // The test has ended and acquisition stopped; the save comes next.
     void AquisicaoEncerrada();
+    // The evaluation is stored as `numero`; the engine's records are still
+    // there during this signal and released right after it.
+    void AvaliacaoSalva(int numero);
     // The evaluation is over and the main window is idle again (saved or not).
     void AvaliacaoTerminada();
 

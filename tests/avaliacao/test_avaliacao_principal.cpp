@@ -73,6 +73,9 @@ private:
     void AvaliaAte(int ms);
     // The evaluation stored as `numero` holds the engine's records.
     void ConfereGuardada(int numero);
+    // The engine's forces 0 .. NumAmostras() - 1: as they were when the window
+    // saved them (the records are released right after), else as they are.
+    QList<double> ForcasDoMotor() const;
     QAction *Acao(const char *nome) const { return m_principal->findChild<QAction *>(QLatin1String(nome)); }
     qint64 Linhas(const QString &tabela) const { return m_dados->NumeroRegistros(tabela); }
 
@@ -84,6 +87,7 @@ private:
     Tfdados *m_dados = nullptr;
     AvaliacaoPrincipal *m_avaliacao = nullptr;
     std::unique_ptr<RoboAvaliacao> m_robo;
+    QList<double> m_forcasSalvas;
 };
 
 void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const Ajustes &ajustes, bool comSimulador)
@@ -130,6 +134,8 @@ void TesteAvaliacaoPrincipal::Prepara(const QStringList &opcoesSimulador, const 
     m_avaliacao = new AvaliacaoPrincipal(*m_principal, *m_dados, *m_mensagens, m_supervisao->Supervisao(),
                                          QCoreApplication::applicationDirPath());
     m_avaliacao->DefineDemonstracaoTempoReal(false);
+    m_forcasSalvas.clear();
+    connect(m_avaliacao, &AvaliacaoPrincipal::AvaliacaoSalva, this, [this] { m_forcasSalvas = ForcasDoMotor(); });
     m_principal->resize(1280, 800);
     m_principal->show();
     m_robo = std::make_unique<RoboAvaliacao>();
@@ -150,6 +156,17 @@ void TesteAvaliacaoPrincipal::AvaliaAte(int ms)
     QVERIFY(Termina(60000));
 }
 
+QList<double> TesteAvaliacaoPrincipal::ForcasDoMotor() const
+{
+    if (!m_forcasSalvas.isEmpty())
+        return m_forcasSalvas;
+    const MotorAvaliacao &motor = m_avaliacao->Motor().motor;
+    QList<double> forcas;
+    for (int i = 0; i < motor.NumAmostras(); ++i)
+        forcas << motor.Amostras()[std::size_t(i)].KGF;
+    return forcas;
+}
+
 void TesteAvaliacaoPrincipal::ConfereGuardada(int numero)
 {
     const MotorAvaliacao &motor = m_avaliacao->Motor().motor;
@@ -159,8 +176,10 @@ void TesteAvaliacaoPrincipal::ConfereGuardada(int numero)
     const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), esta,
                                               {QStringLiteral("Am_Geral")});
     QCOMPARE(kgf.size(), motor.NumAmostras() + 1);
+    const QList<double> forcas = ForcasDoMotor();
+    QCOMPARE(forcas.size(), motor.NumAmostras());
     for (int i = 0; i < motor.NumAmostras(); ++i)
-        QCOMPARE(kgf.at(i).toDouble(), motor.Amostras()[std::size_t(i)].KGF);
+        QCOMPARE(kgf.at(i).toDouble(), forcas.at(i));
 }
 
 void TesteAvaliacaoPrincipal::cleanup()
@@ -262,8 +281,12 @@ void TesteAvaliacaoPrincipal::anEvaluationRunsFromNewToItsStoredRows()
     // The stored samples are the engine's records.
     const QVariantList kgf = m_dados->Valores(QStringLiteral("TBdados"), QStringLiteral("KGF"), {},
                                               {QStringLiteral("Am_Geral")});
+    const QList<double> forcas = ForcasDoMotor();
+    QCOMPARE(forcas.size(), motor.NumAmostras());
     for (int i = 0; i < motor.NumAmostras(); ++i)
-        QCOMPARE(kgf.at(i).toDouble(), motor.Amostras()[std::size_t(i)].KGF);
+        QCOMPARE(kgf.at(i).toDouble(), forcas.at(i));
+    // Once stored, the engine holds none of its records any more.
+    QCOMPARE(motor.Amostras().BytesOcupados(), std::size_t(0));
 
     // The window is idle again, with its commands and the supervision back.
     QVERIFY(Acao("Fechar")->isEnabled());
@@ -657,6 +680,8 @@ void TesteAvaliacaoPrincipal::aSaveThatFillsTheDiskIsLeftForLaterAndTheNextStart
     for (const char *tabela : {"TBresultados", "TBdados", "TBrepeticao", "TBdeficit"})
         QCOMPARE(Linhas(QLatin1String(tabela)), 0);
     QCOMPARE(DiariosPendentes(DiarioAvaliacao::Pasta(m_dados->Pasta())).size(), 1);
+    // Not stored: the engine keeps every record for another try.
+    QVERIFY(m_avaliacao->Motor().motor.Amostras().BytesOcupados() > 0);
 
     // The next start of the program.
     QProcess vyrax;

@@ -182,6 +182,34 @@ private slots:
         QCOMPARE(QString::fromLatin1(TextoCurto(valor)), numeros::Curto(valor));
     }
 
+    // The cells the exports have always written: exact halves go to the even
+    // digit, and values at the edges of the whole-number path (tiny, about
+    // 2^40) come out as the full conversion writes them.
+    void fixed_cells_round_exact_halves_to_even_at_every_magnitude_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QByteArray>("tres");
+        QTest::addColumn<QByteArray>("seis");
+        QTest::newRow("0.0625") << 0.0625 << QByteArray("0,062") << QByteArray("0,062500");
+        QTest::newRow("0.1875") << 0.1875 << QByteArray("0,188") << QByteArray("0,187500");
+        QTest::newRow("-0.0625") << -0.0625 << QByteArray("-0,062") << QByteArray("-0,062500");
+        QTest::newRow("1.25e-5") << 1.25e-5 << QByteArray("0,000") << QByteArray("0,000013");
+        QTest::newRow("subnormal") << 5e-324 << QByteArray("0,000") << QByteArray("0,000000");
+        QTest::newRow("2^40 - 0.0005") << 1099511627775.9995 << QByteArray("1099511627776,000")
+                                       << QByteArray("1099511627775,999512");
+        QTest::newRow("2^40 + 0.0625") << 1099511627776.0625 << QByteArray("1099511627776,062")
+                                       << QByteArray("1099511627776,062500");
+        QTest::newRow("123456.0005") << 123456.0005 << QByteArray("123456,000") << QByteArray("123456,000500");
+    }
+    void fixed_cells_round_exact_halves_to_even_at_every_magnitude()
+    {
+        QFETCH(double, valor);
+        QFETCH(QByteArray, tres);
+        QFETCH(QByteArray, seis);
+        QCOMPARE(TextoFixo(valor, 3), tres);
+        QCOMPARE(TextoFixo(valor, 6), seis);
+    }
+
     void infinities_keep_their_sign_and_text_dates_are_read()
     {
         const double infinito = std::numeric_limits<double>::infinity();

@@ -132,7 +132,10 @@ struct Execucao {
         painel.aoFim = [&, cfg] {
             MotorAvaliacao &motor = avaliacao.motor;
             numAmostras = motor.NumAmostras();
-            antes.assign(motor.Amostras().begin(), motor.Amostras().begin() + numAmostras + 1);
+            const TabelaRegistros &registros = motor.Amostras();
+            antes.clear();
+            for (int i = 0; i <= numAmostras; ++i)
+                antes.push_back(registros[std::size_t(i)]);
             resultado = SalvaAvaliacaoBanco(*ambiente.dados, registro, cfg, Ambiente::Cabecalho(), motor.Amostras(),
                                             numAmostras);
         };

@@ -38,7 +38,7 @@ struct Corrida {
 };
 
 // Every field the save stores, as text, of records 0 .. n - 1.
-QStringList Campos(const std::vector<RegistroAmostra> &amostras, int n)
+QStringList Campos(const TabelaRegistros &amostras, int n)
 {
     QStringList linhas;
     for (int i = 0; i < n; ++i) {

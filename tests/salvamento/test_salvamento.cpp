@@ -82,9 +82,9 @@ double ValorColuna(const RegistroAmostra &r, const char *nome)
 }
 
 // Records by hand: a contraction closes on every tenth sample.
-std::vector<RegistroAmostra> Registros(int quantidade)
+TabelaRegistros Registros(int quantidade)
 {
-    std::vector<RegistroAmostra> v(std::size_t(quantidade) + 1);
+    TabelaRegistros v;
     for (int i = 0; i < quantidade; ++i) {
         RegistroAmostra &r = v[std::size_t(i)];
         r.Am_Geral = i + 1;
@@ -288,7 +288,7 @@ private slots:
     {
         Ambiente ambiente;
         const RegistroIni registro = ambiente.Registro();
-        std::vector<RegistroAmostra> amostras(1);
+        TabelaRegistros amostras;
         amostras[0].Tempo_Total = 0.25;
         amostras[0].KGF = 3;
         QList<std::pair<int, int>> progresso;
@@ -314,7 +314,7 @@ private slots:
     {
         Ambiente ambiente;
         const RegistroIni registro = ambiente.Registro();
-        std::vector<RegistroAmostra> amostras(4);
+        TabelaRegistros amostras;
         amostras[0].KGF_MED = 3;          // closed a contraction with a maximum of exactly 0
         amostras[1].KGF_MAX = -0.0;
         amostras[2].KGF_MAX = 1e-300;
