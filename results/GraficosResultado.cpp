@@ -79,6 +79,7 @@ void MontaGraficoAmostras(grafico::Grafico &g, const BufferResultados &ar, const
     PreparaGraficoAmostras(g);
     g.DefineTitulo(coluna.Titulo1 + '\n' + coluna.Titulo2);
     grafico::Serie &s = g.SerieN(0);
+    s.Reserva(ar.Contador + 1);
     s.Adiciona(0, 0, cores::Verde);
     QColor anterior = cores::Verde;
     for (int i = 0; i < ar.Contador; ++i) {
