@@ -195,6 +195,8 @@ void FaixaY(const Grafico &g, double &minimo, double &maximo)
         if (!SerieComPontos(s))
             continue;
         const Extremos e = s.ExtremosY(0, s.Contagem() - 1);
+        if (e.PontoMinimo < 0)
+            continue;
         Amplia(minimo, maximo, e.Minimo, e.Maximo, vazio);
         if (s.Tipo() == TipoSerie::Barras) {
             barras = true;

@@ -3,7 +3,7 @@
 #include "Numeros.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 
 namespace grafico {
 
@@ -16,22 +16,6 @@ const QRgb PaletaSeries[] = {
     qRgb(90, 90, 90),   qRgb(150, 190, 0), qRgb(0, 0, 128),    qRgb(200, 100, 0),
 };
 
-void Junta(Extremos &total, const Extremos &parte)
-{
-    if (total.PontoMinimo < 0) {
-        total = parte;
-        return;
-    }
-    if (parte.Minimo < total.Minimo) {
-        total.Minimo = parte.Minimo;
-        total.PontoMinimo = parte.PontoMinimo;
-    }
-    if (parte.Maximo > total.Maximo) {
-        total.Maximo = parte.Maximo;
-        total.PontoMaximo = parte.PontoMaximo;
-    }
-}
-
 } // namespace
 
 Serie::Serie(TipoSerie tipo, QColor cor, quint64 *versao)
@@ -42,92 +26,176 @@ Serie::Serie(TipoSerie tipo, QColor cor, quint64 *versao)
 
 void Serie::Adiciona(double x, double y, QColor cor)
 {
-    const qint64 n = m_primeiroAbsoluto + m_pontos.Tamanho();
-    if (m_pontos.Tamanho() > 0 && x < m_pontos[m_pontos.Tamanho() - 1].X)
+    const qint64 n = m_primeiroAbsoluto + m_y.Tamanho(); // the new point's absolute number
+    if (m_y.Tamanho() > 0 && x < X(Contagem() - 1))
         m_xCrescente = false;
-    m_pontos.Adiciona(Ponto{x, y, cor.isValid() ? cor.rgb() : 0, cor.isValid()});
+    if (!m_xExplicito) {
+        if (n == 0)
+            m_x0 = x;
+        else if (n == 1)
+            m_passo = x - m_x0;
+        // Only a value the formula gives back exactly stays implicit.
+        if (!(m_passo > 0 || n == 0) || m_x0 + double(n) * m_passo != x)
+            tornaXExplicito();
+    }
+    if (m_xExplicito)
+        m_x.Adiciona(x);
+    m_y.Adiciona(y);
+    if (m_coresLargasAtivas)
+        m_coresLargas.Adiciona(0);
+    else if (!m_paleta.empty())
+        m_cores.Adiciona(0);
+    if (cor.isValid())
+        defineCorPonto(Contagem() - 1, cor);
 
-    // Every block whose last point this is gets its extremes from its two halves.
-    for (int k = 1; ((n + 1) & ((qint64(1) << k) - 1)) == 0; ++k) {
-        if (int(m_niveis.size()) < k) {
-            m_niveis.emplace_back();
-            m_baseNivel.push_back(0);
+    // The envelope of the block this point falls in; NaN is never an extreme.
+    const auto posicao = quint8(n % Bloco);
+    if (posicao == 0)
+        m_aberto = Envelope{SemValor, SemValor};
+    if (!std::isnan(y)) {
+        if (m_aberto.Minimo == SemValor || y < m_abertoMinimo) {
+            m_aberto.Minimo = posicao;
+            m_abertoMinimo = y;
         }
-        Extremos bloco;
-        const qint64 metade = qint64(1) << (k - 1);
-        for (qint64 filho = (n >> k) * 2; filho <= (n >> k) * 2 + 1; ++filho) {
-            // A half whose points were all deleted meanwhile no longer counts.
-            if (k == 1) {
-                if (filho < m_primeiroAbsoluto)
-                    continue;
-                const Ponto &p = m_pontos[filho - m_primeiroAbsoluto];
-                Junta(bloco, Extremos{p.Y, p.Y, filho, filho});
-            } else {
-                const Anel<Extremos> &abaixo = m_niveis[size_t(k - 2)];
-                if (filho < m_baseNivel[size_t(k - 2)] || (filho + 1) * metade - 1 < m_primeiroAbsoluto)
-                    continue;
-                Junta(bloco, abaixo[filho - m_baseNivel[size_t(k - 2)]]);
-            }
+        if (m_aberto.Maximo == SemValor || y > m_abertoMaximo) {
+            m_aberto.Maximo = posicao;
+            m_abertoMaximo = y;
         }
-        Anel<Extremos> &nivel = m_niveis[size_t(k - 1)];
-        if (nivel.Tamanho() == 0)
-            m_baseNivel[size_t(k - 1)] = n >> k;
-        nivel.Adiciona(bloco);
+    }
+    if (posicao == Bloco - 1) {
+        if (m_blocos.Tamanho() == 0)
+            m_baseBloco = n / Bloco;
+        m_blocos.Adiciona(m_aberto);
     }
     muda();
 }
 
+void Serie::tornaXExplicito()
+{
+    m_x.Limpa();
+    m_x.Reserva(qsizetype(m_y.Capacidade()));
+    for (int i = 0; i < Contagem(); ++i)
+        m_x.Adiciona(X(i));
+    m_xExplicito = true;
+}
+
+void Serie::defineCorPonto(int i, QColor cor)
+{
+    const QRgb rgb = cor.isValid() ? cor.rgb() : 0;
+    if (m_coresLargasAtivas) {
+        m_coresLargas[i] = rgb;
+        return;
+    }
+    if (m_paleta.empty()) {
+        if (rgb == 0)
+            return;
+        m_paleta.push_back(0);
+        m_cores.Reserva(qsizetype(m_y.Capacidade()));
+        for (int k = 0; k < Contagem(); ++k)
+            m_cores.Adiciona(0);
+    }
+    const auto achada = std::find(m_paleta.begin(), m_paleta.end(), rgb);
+    if (achada != m_paleta.end()) {
+        m_cores[i] = quint8(achada - m_paleta.begin());
+        return;
+    }
+    if (m_paleta.size() < 256) {
+        m_cores[i] = quint8(m_paleta.size());
+        m_paleta.push_back(rgb);
+        return;
+    }
+    // More colours than a byte tells apart: each point keeps its own.
+    m_coresLargas.Reserva(qsizetype(m_y.Capacidade()));
+    for (int k = 0; k < Contagem(); ++k)
+        m_coresLargas.Adiciona(m_paleta[m_cores[k]]);
+    m_cores = {};
+    m_paleta = {};
+    m_coresLargasAtivas = true;
+    m_coresLargas[i] = rgb;
+}
+
 void Serie::AdicionaY(double y, QColor cor)
 {
-    Adiciona(m_pontos.Tamanho() == 0 ? 0 : m_pontos[m_pontos.Tamanho() - 1].X + 1, y, cor);
+    Adiciona(Contagem() == 0 ? 0 : X(Contagem() - 1) + 1, y, cor);
 }
 
 void Serie::RemovePrimeiro()
 {
-    if (m_pontos.Tamanho() == 0)
+    if (Contagem() == 0)
         return;
     if (!m_rotulos.isEmpty())
         m_rotulos.remove(m_primeiroAbsoluto);
-    m_pontos.RemovePrimeiro();
+    m_y.RemovePrimeiro();
+    if (m_xExplicito)
+        m_x.RemovePrimeiro();
+    if (m_coresLargasAtivas)
+        m_coresLargas.RemovePrimeiro();
+    else if (!m_paleta.empty())
+        m_cores.RemovePrimeiro();
     ++m_primeiroAbsoluto;
-    // A block is wholly gone exactly when the oldest point crosses its end.
-    for (int k = 1; k <= int(m_niveis.size()) && (m_primeiroAbsoluto & ((qint64(1) << k) - 1)) == 0; ++k) {
-        Anel<Extremos> &nivel = m_niveis[size_t(k - 1)];
-        qint64 &base = m_baseNivel[size_t(k - 1)];
-        while (nivel.Tamanho() > 0 && base < (m_primeiroAbsoluto >> k)) {
-            nivel.RemovePrimeiro();
-            ++base;
-        }
+    // A block goes once its last point has gone.
+    while (m_blocos.Tamanho() > 0 && (m_baseBloco + 1) * Bloco <= m_primeiroAbsoluto) {
+        m_blocos.RemovePrimeiro();
+        ++m_baseBloco;
     }
-    if (m_pontos.Tamanho() == 0)
+    if (Contagem() == 0)
         m_xCrescente = true;
     muda();
 }
 
 void Serie::Limpa()
 {
-    m_pontos.Limpa();
-    for (Anel<Extremos> &nivel : m_niveis)
-        nivel.Limpa();
+    m_y.Limpa();
+    m_x.Limpa();
+    m_xExplicito = false;
+    m_x0 = m_passo = 0;
+    m_cores.Limpa();
+    m_coresLargas = {};
+    m_paleta.clear();
+    m_coresLargasAtivas = false;
+    m_blocos.Limpa();
+    m_baseBloco = 0;
+    m_aberto = Envelope{SemValor, SemValor};
     m_primeiroAbsoluto = 0;
     m_xCrescente = true;
     m_rotulos.clear();
     muda();
 }
 
+void Serie::Reserva(int n)
+{
+    m_y.Reserva(n);
+    if (m_xExplicito)
+        m_x.Reserva(n);
+    if (m_coresLargasAtivas)
+        m_coresLargas.Reserva(n);
+    else if (!m_paleta.empty())
+        m_cores.Reserva(n);
+    m_blocos.Reserva(n / Bloco + 1);
+}
+
+size_t Serie::Memoria() const
+{
+    return m_y.Capacidade() * sizeof(double) + m_x.Capacidade() * sizeof(double) + m_cores.Capacidade()
+           + m_coresLargas.Capacidade() * sizeof(QRgb) + m_paleta.capacity() * sizeof(QRgb)
+           + m_blocos.Capacidade() * sizeof(Envelope);
+}
+
 QColor Serie::CorPonto(int i) const
 {
-    const Ponto &p = m_pontos[i];
-    return p.CorPropria ? QColor(p.Cor) : m_cor;
+    QRgb rgb = 0;
+    if (m_coresLargasAtivas)
+        rgb = m_coresLargas[i];
+    else if (!m_paleta.empty())
+        rgb = m_paleta[m_cores[i]];
+    return rgb ? QColor(rgb) : m_cor;
 }
 
 void Serie::ColoreUltimo(QColor cor)
 {
-    if (m_pontos.Tamanho() == 0)
+    if (Contagem() == 0)
         return;
-    Ponto &p = m_pontos[m_pontos.Tamanho() - 1];
-    p.Cor = cor.isValid() ? cor.rgb() : 0;
-    p.CorPropria = cor.isValid();
+    defineCorPonto(Contagem() - 1, cor);
     muda();
 }
 
@@ -184,20 +252,50 @@ void Serie::DefineLarguraBarra(double fracao)
 Extremos Serie::ExtremosY(int primeiro, int ultimo) const
 {
     Extremos total;
+    const auto considera = [&](double y, qint64 ponto) {
+        if (std::isnan(y))
+            return;
+        if (total.PontoMinimo < 0) {
+            total = Extremos{y, y, ponto, ponto};
+            return;
+        }
+        if (y < total.Minimo) {
+            total.Minimo = y;
+            total.PontoMinimo = ponto;
+        }
+        if (y > total.Maximo) {
+            total.Maximo = y;
+            total.PontoMaximo = ponto;
+        }
+    };
     qint64 a = m_primeiroAbsoluto + std::max(primeiro, 0);
     const qint64 b = m_primeiroAbsoluto + std::min(ultimo, Contagem() - 1);
     while (a <= b) {
-        // The largest block that starts at a and ends inside the run.
-        const int alinhado = a == 0 ? 63 : std::countr_zero(quint64(a));
-        const int cabe = std::bit_width(quint64(b - a + 1)) - 1;
-        const int k = std::min({alinhado, cabe, int(m_niveis.size())});
-        if (k == 0) {
-            const double y = m_pontos[a - m_primeiroAbsoluto].Y;
-            Junta(total, Extremos{y, y, a, a});
-        } else {
-            Junta(total, m_niveis[size_t(k - 1)][(a >> k) - m_baseNivel[size_t(k - 1)]]);
+        // A whole block inside the run has all its points kept and is closed.
+        if (a % Bloco == 0 && a + Bloco - 1 <= b) {
+            const Envelope e = m_blocos[a / Bloco - m_baseBloco];
+            if (e.Minimo != SemValor) {
+                const double minimo = m_y[a + e.Minimo - m_primeiroAbsoluto];
+                const double maximo = m_y[a + e.Maximo - m_primeiroAbsoluto];
+                if (total.PontoMinimo < 0 || minimo < total.Minimo) {
+                    const bool vazio = total.PontoMinimo < 0;
+                    total.Minimo = minimo;
+                    total.PontoMinimo = a + e.Minimo;
+                    if (vazio) {
+                        total.Maximo = maximo;
+                        total.PontoMaximo = a + e.Maximo;
+                    }
+                }
+                if (maximo > total.Maximo) {
+                    total.Maximo = maximo;
+                    total.PontoMaximo = a + e.Maximo;
+                }
+            }
+            a += Bloco;
+            continue;
         }
-        a += qint64(1) << k;
+        considera(m_y[a - m_primeiroAbsoluto], a);
+        ++a;
     }
     if (total.PontoMinimo >= 0) {
         total.PontoMinimo -= m_primeiroAbsoluto;
@@ -208,11 +306,24 @@ Extremos Serie::ExtremosY(int primeiro, int ultimo) const
 
 int Serie::PrimeiroComXMaiorOuIgual(double x) const
 {
+    const int n = Contagem();
     int baixo = 0;
-    int alto = Contagem();
+    int alto = n;
+    // Evenly spaced points: the index is computed, then checked against X itself.
+    if (!m_xExplicito && m_passo > 0) {
+        const double estimado = std::ceil((x - m_x0) / m_passo) - double(m_primeiroAbsoluto);
+        if (std::isfinite(estimado)) {
+            int k = int(std::clamp(estimado, 0.0, double(n)));
+            while (k > 0 && X(k - 1) >= x)
+                --k;
+            while (k < n && X(k) < x)
+                ++k;
+            return k;
+        }
+    }
     while (baixo < alto) {
         const int meio = baixo + (alto - baixo) / 2;
-        if (m_pontos[meio].X < x)
+        if (X(meio) < x)
             baixo = meio + 1;
         else
             alto = meio;

@@ -19,39 +19,35 @@ namespace grafico {
 
 enum class TipoSerie { Linha, Pontos, Barras };
 
-// Ring buffer: append and drop the oldest in O(1), indexed from the oldest.
+// A run of values held contiguously at their exact count: append at the
+// end, drop the oldest in O(1) (their room is given back once the dropped
+// part is as large as what is kept), indexed from the oldest kept.
 template <typename T>
-class Anel {
+class Fila {
 public:
-    void Adiciona(const T &valor)
-    {
-        if (m_quantos == m_dados.size())
-            cresce();
-        m_dados[(m_inicio + m_quantos) & (m_dados.size() - 1)] = valor;
-        ++m_quantos;
-    }
+    void Adiciona(const T &valor) { m_dados.push_back(valor); }
     void RemovePrimeiro()
     {
-        m_inicio = (m_inicio + 1) & (m_dados.size() - 1);
-        --m_quantos;
+        ++m_inicio;
+        if (m_inicio >= 1024 && m_inicio >= m_dados.size() - m_inicio) {
+            m_dados.erase(m_dados.begin(), m_dados.begin() + qsizetype(m_inicio));
+            m_inicio = 0;
+        }
     }
-    void Limpa() { m_inicio = m_quantos = 0; }
-    qsizetype Tamanho() const { return qsizetype(m_quantos); }
-    const T &operator[](qsizetype i) const { return m_dados[(m_inicio + size_t(i)) & (m_dados.size() - 1)]; }
-    T &operator[](qsizetype i) { return m_dados[(m_inicio + size_t(i)) & (m_dados.size() - 1)]; }
-
-private:
-    void cresce()
+    void Limpa()
     {
-        std::vector<T> novos(m_dados.empty() ? 16 : m_dados.size() * 2);
-        for (size_t i = 0; i < m_quantos; ++i)
-            novos[i] = m_dados[(m_inicio + i) & (m_dados.size() - 1)];
-        m_dados.swap(novos);
+        m_dados.clear();
         m_inicio = 0;
     }
-    std::vector<T> m_dados; // size is a power of two
+    void Reserva(qsizetype n) { m_dados.reserve(m_inicio + size_t(n)); }
+    qsizetype Tamanho() const { return qsizetype(m_dados.size() - m_inicio); }
+    size_t Capacidade() const { return m_dados.capacity(); }
+    const T &operator[](qsizetype i) const { return m_dados[m_inicio + size_t(i)]; }
+    T &operator[](qsizetype i) { return m_dados[m_inicio + size_t(i)]; }
+
+private:
+    std::vector<T> m_dados;
     size_t m_inicio = 0;
-    size_t m_quantos = 0;
 };
 
 // Smallest and largest value of a run of points, with the absolute numbers of
@@ -70,9 +66,9 @@ public:
     void AdicionaY(double y, QColor cor = QColor()); // x = last x + 1, 0 when empty
     void RemovePrimeiro();                           // no-op when empty
     void Limpa();
-    int Contagem() const { return int(m_pontos.Tamanho()); }
-    double X(int i) const { return m_pontos[i].X; }
-    double Y(int i) const { return m_pontos[i].Y; }
+    int Contagem() const { return int(m_y.Tamanho()); }
+    double X(int i) const { return m_xExplicito ? m_x[i] : m_x0 + double(m_primeiroAbsoluto + i) * m_passo; }
+    double Y(int i) const { return m_y[i]; }
     QColor CorPonto(int i) const;
     void ColoreUltimo(QColor cor);
 
@@ -100,31 +96,56 @@ public:
     bool XCrescente() const { return m_xCrescente; }
     // Absolute number of point i: it does not change when older points go.
     qint64 Absoluto(int i) const { return m_primeiroAbsoluto + i; }
-    // Extremes of Y over the points first..last (inclusive, 0 = oldest kept):
-    // O(log n) through the pyramid of power-of-two blocks.
+    // Extremes of Y over the points first..last (inclusive, 0 = oldest kept);
+    // the first of equal extremes counts, NaN values never do (PontoMinimo
+    // -1 when the run has no other value). Whole blocks of the run are read
+    // from the envelope, so a run costs its length over Bloco plus its ends.
     Extremos ExtremosY(int primeiro, int ultimo) const;
     // Index of the first point with X >= x (Contagem() when none); needs XCrescente().
     int PrimeiroComXMaiorOuIgual(double x) const;
+    // Room for n points in all, so a chart filled at once holds exactly what it draws.
+    void Reserva(int n);
+    // Bytes the points and their envelope hold now.
+    size_t Memoria() const;
+
+    // Points per envelope block.
+    static constexpr int Bloco = 64;
 
 private:
     friend class Grafico;
     Serie(TipoSerie tipo, QColor cor, quint64 *versao);
     void muda() { ++*m_versao; }
+    void defineCorPonto(int i, QColor cor);
+    void tornaXExplicito();
 
-    struct Ponto {
-        double X = 0, Y = 0;
-        QRgb Cor = 0;
-        bool CorPropria = false;
-    };
     TipoSerie m_tipo;
     quint64 *m_versao;
-    Anel<Ponto> m_pontos;
-    // Level k (k >= 1) holds the extremes of blocks of 2^k points, block b
-    // covering absolute points b*2^k .. b*2^k + 2^k - 1; a block is written
-    // when its last point arrives. m_baseNivel[k] is the block number of
-    // level k's oldest entry.
-    std::vector<Anel<Extremos>> m_niveis;
-    std::vector<qint64> m_baseNivel;
+    // X of point k (absolute) is m_x0 + k * m_passo while the points come
+    // evenly spaced, as a sample series does; only when one does not are the
+    // X values kept, in m_x.
+    double m_x0 = 0, m_passo = 0;
+    bool m_xExplicito = false;
+    Fila<double> m_x;
+    Fila<double> m_y;
+    // A point's own colour as an index into m_paleta (0: the series colour);
+    // empty while no point has one. Past 255 colours, m_coresLargas holds
+    // the colours themselves (0: the series colour).
+    Fila<quint8> m_cores;
+    Fila<QRgb> m_coresLargas;
+    std::vector<QRgb> m_paleta;
+    bool m_coresLargasAtivas = false;
+    // Envelope: for every whole block of Bloco points (block b covers the
+    // absolute points b*Bloco .. b*Bloco + Bloco - 1) where its lowest and
+    // highest point lie in it (SemValor when all are NaN). m_baseBloco is the
+    // number of the oldest block kept; the block still filling is m_aberto.
+    struct Envelope {
+        quint8 Minimo, Maximo;
+    };
+    static constexpr quint8 SemValor = 0xFF;
+    Fila<Envelope> m_blocos;
+    qint64 m_baseBloco = 0;
+    Envelope m_aberto{SemValor, SemValor};
+    double m_abertoMinimo = 0, m_abertoMaximo = 0;
     qint64 m_primeiroAbsoluto = 0;
     bool m_xCrescente = true;
     QHash<qint64, QString> m_rotulos;

@@ -143,7 +143,9 @@ void montaGerais(ConteudoRelatorio &c, const BufferResultados &ar)
         g->DefineLegenda(false);
         g->EixoX.Formato = QStringLiteral("#,##0");
         g->EixoY.Formato = QStringLiteral("#,##0.000");
-        g->NovaSerie(grafico::TipoSerie::Linha).Adiciona(0, 0, cores::Verde);
+        grafico::Serie &s = g->NovaSerie(grafico::TipoSerie::Linha);
+        s.Reserva(ar.Contador);
+        s.Adiciona(0, 0, cores::Verde);
         c.Gerais[k] = std::move(g);
     }
     for (int i = 0; i + 1 < ar.Contador; ++i) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace resultados {
 
@@ -40,22 +41,40 @@ unsigned CamposGraficoAmostras(const ColunaAmostra &coluna, bool sobreposicao)
     return Grandezas({KGF, coluna.Grandeza}) | (sobreposicao ? LeLados : 0);
 }
 
-QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &cab)
+namespace {
+
+// Which of the buffer's distinct texts is the agonist direction, so a sample's
+// colour compares an index instead of a text.
+std::vector<bool> TextosAgonica(const BufferResultados &ar, const CabecalhoResultado &cab)
+{
+    std::vector<bool> agonica(size_t(ar.Textos.size()));
+    for (qsizetype k = 0; k < ar.Textos.size(); ++k)
+        agonica[size_t(k)] = ar.Textos[k] == cab.Agonica;
+    return agonica;
+}
+
+QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &cab, const std::vector<bool> &agonica)
 {
     const AmostraResultado &item = ar.Amostra(i);
     QColor cor; // the series colour when no rule applies
     if (!item.Descanso())
-        cor = ar.Texto(item.Contracao_Texto) == cab.Agonica ? cores::Verde : cores::Vermelho;
+        cor = agonica[item.Contracao_Texto] ? cores::Verde : cores::Vermelho;
     const Esquema e = cab.Esquema;
     if (item.Descanso() && !e.Intercalado())
         cor = cores::Azul;
-    if (item.Descanso() && e == Esquema::E5i && ar.Texto(ar.Amostra(i - 1).Contracao_Texto) != cab.Agonica
-        && item.Valores[KGF] == 0)
+    if (item.Descanso() && e == Esquema::E5i && !agonica[ar.Amostra(i - 1).Contracao_Texto] && item.Valores[KGF] == 0)
         cor = cores::Vermelho;
     // One-direction schemes: all green when intercalated or intermittent.
     if (e.UmaDirecao() && (e.Intercalado() || cab.Intermitente()))
         cor = cores::Verde;
     return cor;
+}
+
+} // namespace
+
+QColor CorAmostra(const BufferResultados &ar, int i, const CabecalhoResultado &cab)
+{
+    return CorAmostra(ar, i, cab, TextosAgonica(ar, cab));
 }
 
 void PreparaGraficoAmostras(grafico::Grafico &g)
@@ -79,10 +98,12 @@ void MontaGraficoAmostras(grafico::Grafico &g, const BufferResultados &ar, const
     PreparaGraficoAmostras(g);
     g.DefineTitulo(coluna.Titulo1 + '\n' + coluna.Titulo2);
     grafico::Serie &s = g.SerieN(0);
+    s.Reserva(ar.Contador + 1);
     s.Adiciona(0, 0, cores::Verde);
+    const std::vector<bool> agonica = TextosAgonica(ar, cab);
     QColor anterior = cores::Verde;
     for (int i = 0; i < ar.Contador; ++i) {
-        const QColor cor = i == ar.Contador - 1 && i > 0 ? anterior : CorAmostra(ar, i, cab);
+        const QColor cor = i == ar.Contador - 1 && i > 0 ? anterior : CorAmostra(ar, i, cab, agonica);
         s.Adiciona(i + 1, ar.Amostra(i).Valores[size_t(coluna.Grandeza)], cor);
         anterior = cor;
     }

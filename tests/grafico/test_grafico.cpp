@@ -299,6 +299,137 @@ private slots:
         }
     }
 
+    // The envelope of blocks against a plain pass over the points: every
+    // block, runs across block edges, the first and last points, ties (the
+    // first of equal extremes counts) and NaN (never an extreme).
+    void extremesMatchAPlainPass_data()
+    {
+        QTest::addColumn<int>("pontos");
+        QTest::addColumn<int>("removidos");
+        QTest::addColumn<int>("valores"); // how many distinct values: few make ties
+        QTest::addColumn<int>("nanACada"); // every n-th point is NaN (0: none, 1: all)
+        QTest::newRow("one point") << 1 << 0 << 1000 << 0;
+        QTest::newRow("shorter than a block") << Serie::Bloco - 1 << 0 << 1000 << 0;
+        QTest::newRow("exactly one block") << Serie::Bloco << 0 << 1000 << 0;
+        QTest::newRow("many blocks and a partial one") << 50 * Serie::Bloco + 17 << 0 << 100000 << 0;
+        QTest::newRow("ties everywhere") << 20 * Serie::Bloco + 5 << 0 << 3 << 0;
+        QTest::newRow("oldest points deleted inside a block") << 30 * Serie::Bloco << 2 * Serie::Bloco + 9 << 1000 << 0;
+        QTest::newRow("NaN among the values") << 20 * Serie::Bloco + 3 << 5 << 1000 << 7;
+        QTest::newRow("only NaN") << 3 * Serie::Bloco << 0 << 1000 << 1;
+    }
+    void extremesMatchAPlainPass()
+    {
+        QFETCH(int, pontos);
+        QFETCH(int, removidos);
+        QFETCH(int, valores);
+        QFETCH(int, nanACada);
+        Grafico g;
+        Serie &s = g.NovaSerie(TipoSerie::Linha);
+        QRandomGenerator aleatorio(77);
+        for (int i = 0; i < pontos; ++i) {
+            const bool nan = nanACada > 0 && i % nanACada == 0;
+            s.AdicionaY(nan ? std::nan("") : (aleatorio.bounded(valores) - valores / 2) * 0.25);
+        }
+        for (int i = 0; i < removidos; ++i)
+            s.RemovePrimeiro();
+        const auto confere = [&s](int a, int b) {
+            qint64 pontoMinimo = -1, pontoMaximo = -1;
+            for (int i = a; i <= b; ++i) {
+                if (std::isnan(s.Y(i)))
+                    continue;
+                if (pontoMinimo < 0 || s.Y(i) < s.Y(int(pontoMinimo)))
+                    pontoMinimo = i;
+                if (pontoMaximo < 0 || s.Y(i) > s.Y(int(pontoMaximo)))
+                    pontoMaximo = i;
+            }
+            const Extremos e = s.ExtremosY(a, b);
+            if (e.PontoMinimo != pontoMinimo || e.PontoMaximo != pontoMaximo)
+                qWarning("run %d..%d: found %lld/%lld, plain pass %lld/%lld", a, b, e.PontoMinimo, e.PontoMaximo,
+                         pontoMinimo, pontoMaximo);
+            return e.PontoMinimo == pontoMinimo && e.PontoMaximo == pontoMaximo
+                   && (pontoMinimo < 0 || (e.Minimo == s.Y(int(pontoMinimo)) && e.Maximo == s.Y(int(pontoMaximo))));
+        };
+        const int n = s.Contagem();
+        QCOMPARE(n, pontos - removidos);
+        // Every block as the points are numbered from the first ever added.
+        for (int a = (Serie::Bloco - removidos % Serie::Bloco) % Serie::Bloco; a < n; a += Serie::Bloco)
+            QVERIFY(confere(a, std::min(n - 1, a + Serie::Bloco - 1)));
+        QVERIFY(confere(0, n - 1));
+        QVERIFY(confere(0, 0));
+        QVERIFY(confere(n - 1, n - 1));
+        for (int k = 0; k < 300; ++k) {
+            const int a = aleatorio.bounded(n);
+            QVERIFY(confere(a, a + aleatorio.bounded(n - a)));
+        }
+    }
+
+    // X values come back exactly as given, whether the points are evenly
+    // spaced (and their X computed) or not.
+    void xValuesComeBackAsGiven_data()
+    {
+        QTest::addColumn<QList<double>>("xs");
+        QTest::newRow("sample numbers") << QList<double>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("even from a fraction") << QList<double>{0.5, 1.5, 2.5, 3.5};
+        QTest::newRow("a step that does not add up exactly") << QList<double>{0, 0.1, 0.2, 0.3, 0.4};
+        QTest::newRow("a gap") << QList<double>{1, 2, 3, 7, 8};
+        QTest::newRow("the same x twice") << QList<double>{4, 4, 5};
+        QTest::newRow("going back") << QList<double>{3, 2, 1};
+    }
+    void xValuesComeBackAsGiven()
+    {
+        QFETCH(QList<double>, xs);
+        Grafico g;
+        Serie &s = g.NovaSerie(TipoSerie::Linha);
+        for (const double x : xs)
+            s.Adiciona(x, x * 2);
+        bool crescente = true;
+        for (qsizetype i = 0; i < xs.size(); ++i) {
+            QCOMPARE(s.X(int(i)), xs[i]);
+            crescente = crescente && (i == 0 || xs[i] >= xs[i - 1]);
+        }
+        QCOMPARE(s.XCrescente(), crescente);
+        if (!crescente)
+            return;
+        for (const double x : {xs.first() - 1, xs.first(), xs[1] - 0.01, xs.last(), xs.last() + 0.5}) {
+            const int esperado = int(std::find_if(xs.begin(), xs.end(), [x](double v) { return v >= x; }) - xs.begin());
+            QCOMPARE(s.PrimeiroComXMaiorOuIgual(x), esperado);
+        }
+        s.RemovePrimeiro();
+        QCOMPARE(s.X(0), xs[1]);
+    }
+
+    // Colours of points are kept as indices of a small palette; a series fed
+    // more colours than a byte holds keeps every point's own colour, and a
+    // point given no colour takes the series colour.
+    void everyPointKeepsItsColour()
+    {
+        Grafico g;
+        Serie &s = g.NovaSerie(TipoSerie::Linha);
+        s.DefineCor(Qt::blue);
+        const auto cor = [](int i) { return i % 3 == 0 ? QColor() : QColor::fromRgb(i % 256, i / 256 * 100, 7); };
+        for (int i = 0; i < 600; ++i)
+            s.AdicionaY(i, cor(i));
+        s.ColoreUltimo(Qt::green);
+        for (int i = 0; i < 599; ++i)
+            QCOMPARE(s.CorPonto(i), cor(i).isValid() ? cor(i) : QColor(Qt::blue));
+        QCOMPARE(s.CorPonto(599), QColor(Qt::green));
+        s.RemovePrimeiro();
+        QCOMPARE(s.CorPonto(0), cor(1));
+    }
+
+    // A sample chart keeps its points once, as numbers: about nine bytes a
+    // point, not a copy per level of extremes or a buffer rounded up to a power of two.
+    void aLongSeriesHoldsAboutNineBytesAPoint()
+    {
+        Grafico g;
+        Serie &s = g.NovaSerie(TipoSerie::Linha);
+        const int n = 144001;
+        s.Reserva(n);
+        for (int i = 0; i < n; ++i)
+            s.Adiciona(i, std::sin(i * 0.01), i % 600 < 300 ? Qt::green : Qt::red);
+        QVERIFY2(s.Memoria() < size_t(n) * 10, qPrintable(QString::number(s.Memoria())));
+    }
+
     void aBarMarkShowsItsFormattedValueAboveTheBar()
     {
         Grafico g;
