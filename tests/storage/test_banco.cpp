@@ -202,7 +202,8 @@ private slots:
                                                                     "AND indexdef NOT LIKE '%(rowid)'"),
                                                      {{"t", QString::fromLatin1(tabela)}});
                 QCOMPARE(indices.size(), 1);
-                QVERIFY2(indices[0].value(0).toString().endsWith(QLatin1String("(\"Avaliacao\")")),
+                // With the rowid after it, as SQLite's index holds it.
+                QVERIFY2(indices[0].value(0).toString().endsWith(QLatin1String("(\"Avaliacao\", rowid)")),
                          qPrintable(indices[0].value(0).toString()));
                 continue;
             }
