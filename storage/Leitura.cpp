@@ -76,11 +76,12 @@ private:
 // (single-row mode made a result, with its own copy of the column
 // descriptions, for every row), memory bounded whatever the evaluation's
 // size, no number parsed. Opening (BEGIN when no transaction is open, DECLARE,
-// the first FETCH) and closing are one round trip each; each further batch
-// is asked for before the one in hand is read.
+// the first FETCH) and closing are one round trip each; further batches are
+// asked for ahead, so the server sends rows while this side reads them.
 class MotorPostgres final : public Leitura::Motor {
 public:
     static constexpr int Lote = 4096;
+    static constexpr int Adiante = 2;
 
     MotorPostgres(PGconn *conexao, QByteArray sql, std::optional<double> parametro, QString *erro)
         : m_conexao(conexao)
@@ -222,17 +223,32 @@ private:
         if (PQntuples(r) < Lote)
             fecha();
         else
-            m_pedido = PQsendQuery(m_conexao, busca().constData()) == 1;
+            pede();
         return true;
     }
 
-    // The batch asked for (or asked for now, when sending failed).
+    // Keeps Adiante FETCHes queued on the server (libpq's pipeline mode), so
+    // that it goes on to the next batch without waiting for this side.
+    void pede()
+    {
+        if (!m_duto && PQenterPipelineMode(m_conexao) != 1)
+            return;
+        m_duto = true;
+        while (m_pedidos < Adiante
+               && PQsendQueryParams(m_conexao, busca().constData(), 0, nullptr, nullptr, nullptr, nullptr, 1) == 1)
+            ++m_pedidos;
+        PQsendFlushRequest(m_conexao);
+        PQflush(m_conexao);
+    }
+
+    // The oldest batch asked for (or asked for now, when none is queued).
     PGresult *pedida()
     {
-        if (!m_pedido)
+        if (m_pedidos == 0)
             return PQexec(m_conexao, busca().constData());
-        m_pedido = false;
+        --m_pedidos;
         PGresult *r = PQgetResult(m_conexao);
+        // The end of that FETCH's results.
         while (PGresult *resto = PQgetResult(m_conexao))
             PQclear(resto);
         return r;
@@ -243,8 +259,25 @@ private:
     void fecha()
     {
         m_fechado = true;
-        if (m_pedido)
+        while (m_pedidos > 0)
             PQclear(pedida());
+        if (m_duto) {
+            // Up to the sync's answer; a few empty answers in a row mean the connection is gone.
+            PQpipelineSync(m_conexao);
+            for (int vazios = 0; vazios < 3;) {
+                PGresult *r = PQgetResult(m_conexao);
+                if (!r) {
+                    ++vazios;
+                    continue;
+                }
+                const bool sincronizado = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sincronizado)
+                    break;
+            }
+            PQexitPipelineMode(m_conexao);
+            m_duto = false;
+        }
         const PGTransactionStatusType estado = PQtransactionStatus(m_conexao);
         QByteArray sql;
         if (estado == PQTRANS_INTRANS)
@@ -262,7 +295,8 @@ private:
     bool m_enviado = false;
     bool m_transacao = false;
     bool m_fechado = false;
-    bool m_pedido = false;   // a FETCH sent, its rows not yet taken
+    bool m_duto = false;     // in pipeline mode
+    int m_pedidos = 0;       // FETCHes sent, their rows not yet taken
     std::vector<Oid> m_tipos;
     mutable std::vector<QString> m_textos;
 };
