@@ -32,6 +32,7 @@ roda bench_grafico 10
 roda bench_salvamento
 roda bench_diario
 roda bench_resultados
+roda bench_servidor
 roda bench_analise
 roda bench_inicio 10
 roda bench_avaliacao_vivo 20 1

@@ -6,6 +6,7 @@
 #include "Mensagens.h"
 #include "Numeros.h"
 #include "AjustesVyrax.h"
+#include "EnderecoBanco.h"
 #include "Tfdados.h"
 #include "TiposFuncoes.h"
 #include "Versao.h"
@@ -149,6 +150,17 @@ bool TfPrincipal::FormCreate(const std::function<bool()> &abreModuloDados)
     m_contadores = ContadoresBanco(m_config.BackupCont);
 
     if (abreModuloDados && !abreModuloDados()) {
+        // A server's database: rights on this computer are not the cause. The
+        // data module's text names the address and what to check on it.
+        if (m_dados && banco::EhServidor(m_dados->ArquivoBanco())) {
+            m_mensagens.Caixa(this, QStringLiteral("Erro"),
+                              QStringLiteral("Ocorreu um erro ao acessar o Banco de Dados!\r\r%1\r\r"
+                                             "O endereço do banco vem de VYRAX_BANCO ou da linha Banco das "
+                                             "configurações.\rO programa será encerrado.")
+                                  .arg(m_dados->Erro()),
+                              Icone::Erro, Botoes::Ok);
+            return false;
+        }
         QString texto = QStringLiteral("Ocorreu um erro ao acessar o Banco de Dados!\r"
                                        "Execute este programa com privilégios de Administrador.\r"
                                        "O programa será encerrado.");

@@ -261,9 +261,13 @@ QStringList ComandosCriacao(banco::Motor motor)
                  << QStringLiteral("PRAGMA user_version = %1").arg(Versao);
     for (const Tabela &t : Tabelas()) {
         comandos << criaTabela(t, motor);
+        // SQLite's index holds each row's rowid after the key; the server's is
+        // given it, so that an evaluation's rows come in the order of writing
+        // from the index alone, with no sort.
         if (t.detalhe)
-            comandos << QStringLiteral("CREATE INDEX %1 ON %2 (\"Avaliacao\")")
-                            .arg(Aspas(t.nome + "_Avaliacao"), Aspas(t.nome));
+            comandos << QStringLiteral("CREATE INDEX %1 ON %2 (\"Avaliacao\"%3)")
+                            .arg(Aspas(t.nome + "_Avaliacao"), Aspas(t.nome),
+                                 servidor ? QStringLiteral(", rowid") : QString());
     }
     const QString criacao = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     if (servidor)

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -71,79 +72,63 @@ private:
     sqlite3_stmt *m_comando = nullptr;
 };
 
-// Rows come one at a time (libpq's single-row mode), in binary, so that
-// memory stays flat whatever the evaluation's size and no number is parsed.
+// Rows come a batch at a time from a binary cursor: one result per FETCH
+// (single-row mode made a result, with its own copy of the column
+// descriptions, for every row), memory bounded whatever the evaluation's
+// size, no number parsed. Opening (BEGIN when no transaction is open, DECLARE,
+// the first FETCH) and closing are one round trip each; further batches are
+// asked for ahead, so the server sends rows while this side reads them.
 class MotorPostgres final : public Leitura::Motor {
 public:
+    static constexpr int Lote = 4096;
+    static constexpr int Adiante = 2;
+
     MotorPostgres(PGconn *conexao, QByteArray sql, std::optional<double> parametro, QString *erro)
         : m_conexao(conexao)
     {
         // Whatever Qt's driver left unread goes first: one command at a time.
         while (PGresult *r = PQgetResult(conexao))
             PQclear(r);
-        sql.replace('?', "$1");
-        const Oid tipos[1]{701};   // float8
-        qint64 bits = 0;
+        static std::atomic<int> cursores = 0;
+        m_cursor = "vyrax_leitura_" + QByteArray::number(++cursores);
+        // The number is written in the text as a float8 literal, as a bound parameter would be typed.
         if (parametro)
-            std::memcpy(&bits, &*parametro, sizeof bits);
-        bits = qToBigEndian(bits);
-        const char *valores[1]{reinterpret_cast<const char *>(&bits)};
-        const int tamanhos[1]{8};
-        const int formatos[1]{1};
-        if (!PQsendQueryParams(conexao, sql.constData(), parametro ? 1 : 0, tipos, valores, tamanhos, formatos, 1)) {
-            *erro = postgres::TextoErro(conexao);
-            return;
-        }
-        PQsetSingleRowMode(conexao);
+            sql.replace('?', "'" + QByteArray::number(*parametro, 'g', 17) + "'::float8");
+        m_transacao = PQtransactionStatus(conexao) == PQTRANS_IDLE;
+        const QByteArray abre = (m_transacao ? "BEGIN; DECLARE " : "DECLARE ") + m_cursor
+                                + " BINARY NO SCROLL CURSOR FOR " + sql + "; " + busca();
         m_enviado = true;
+        if (!recebe(PQexec(conexao, abre.constData()), erro))
+            m_enviado = false;
     }
     ~MotorPostgres() override
     {
-        PQclear(m_linha);
-        if (m_enviado && !m_fim) {
-            // Stopped before the end: the rest is not wanted.
-            if (PGcancel *cancela = PQgetCancel(m_conexao)) {
-                char erro[256];
-                PQcancel(cancela, erro, sizeof erro);
-                PQfreeCancel(cancela);
-            }
-        }
-        if (m_enviado)
-            while (PGresult *r = PQgetResult(m_conexao))
-                PQclear(r);
+        PQclear(m_lote);
+        if (m_enviado && !m_fechado)
+            fecha();
     }
     bool Preparado() const { return m_enviado; }
 
     int Proxima(QString *erro) override
     {
-        PQclear(m_linha);
-        m_linha = nullptr;
-        if (m_fim)
-            return 0;
-        PGresult *r = PQgetResult(m_conexao);
-        const ExecStatusType estado = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
-        if (estado == PGRES_SINGLE_TUPLE) {
-            m_linha = r;
-            if (m_tipos.empty())
-                for (int c = 0; c < PQnfields(r); ++c)
-                    m_tipos.push_back(PQftype(r, c));
-            m_textos.resize(m_tipos.size());
+        if (m_lote && ++m_linha < PQntuples(m_lote))
             return 1;
-        }
-        m_fim = true;
-        if (estado != PGRES_TUPLES_OK)
-            *erro = postgres::TextoErro(QString::fromUtf8(PQresultErrorMessage(r)));
-        PQclear(r);
-        while (PGresult *resto = PQgetResult(m_conexao))
-            PQclear(resto);
-        return estado == PGRES_TUPLES_OK ? 0 : -1;
+        if (m_fechado)
+            return 0;
+        if (!recebe(pedida(), erro))
+            return -1;
+        if (!m_lote)
+            return 0;
+        m_linha = 0;
+        return 1;
     }
-    bool Nulo(int c) const override { return PQgetisnull(m_linha, 0, c); }
+
+    bool Nulo(int c) const override { return PQgetisnull(m_lote, m_linha, c); }
     double Numero(int c) const override
     {
         if (Nulo(c))
             return 0;
-        const char *v = PQgetvalue(m_linha, 0, c);
+        const char *v = PQgetvalue(m_lote, m_linha, c);
         switch (m_tipos[std::size_t(c)]) {
         case 701: {
             const qint64 bits = qFromBigEndian<qint64>(v);
@@ -171,7 +156,7 @@ public:
     {
         switch (m_tipos[std::size_t(c)]) {
         case 20:
-            return Nulo(c) ? 0 : qFromBigEndian<qint64>(PQgetvalue(m_linha, 0, c));
+            return Nulo(c) ? 0 : qFromBigEndian<qint64>(PQgetvalue(m_lote, m_linha, c));
         default:
             return qint64(std::llround(Numero(c)));
         }
@@ -179,13 +164,13 @@ public:
     QStringView Texto(int c) const override
     {
         QString &texto = m_textos[std::size_t(c)];
-        texto = Nulo(c) ? QString() : QString::fromUtf8(PQgetvalue(m_linha, 0, c), PQgetlength(m_linha, 0, c));
+        texto = Nulo(c) ? QString() : QString::fromUtf8(PQgetvalue(m_lote, m_linha, c), PQgetlength(m_lote, m_linha, c));
         return texto;
     }
     // A text column's binary form is its UTF-8 bytes.
     QByteArrayView Utf8(int c) const override
     {
-        return Nulo(c) ? QByteArrayView() : QByteArrayView(PQgetvalue(m_linha, 0, c), PQgetlength(m_linha, 0, c));
+        return Nulo(c) ? QByteArrayView() : QByteArrayView(PQgetvalue(m_lote, m_linha, c), PQgetlength(m_lote, m_linha, c));
     }
     QVariant Valor(int c, const esquema::Campo &campo) const override
     {
@@ -200,17 +185,118 @@ public:
             return Texto(c).toString();
         case esquema::Tipo::Data:
             if (m_tipos[std::size_t(c)] == 1082)
-                return QDate(2000, 1, 1).addDays(qFromBigEndian<qint32>(PQgetvalue(m_linha, 0, c)));
+                return QDate(2000, 1, 1).addDays(qFromBigEndian<qint32>(PQgetvalue(m_lote, m_linha, c)));
             return Registro::DoBanco(campo, Texto(c).toString());
         }
         return {};
     }
 
 private:
+    QByteArray busca() const { return "FETCH " + QByteArray::number(Lote) + " FROM " + m_cursor; }
+
+    // Takes a FETCH's rows as the batch being read (none: the end, and the
+    // cursor is closed). False with *erro on a failure, the cursor closed.
+    bool recebe(PGresult *r, QString *erro)
+    {
+        PQclear(m_lote);
+        m_lote = nullptr;
+        m_linha = -1;
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            *erro = r ? postgres::TextoErro(QString::fromUtf8(PQresultErrorMessage(r))) : postgres::TextoErro(m_conexao);
+            PQclear(r);
+            fecha();
+            return false;
+        }
+        if (m_tipos.empty())
+            for (int c = 0; c < PQnfields(r); ++c)
+                m_tipos.push_back(PQftype(r, c));
+        m_textos.resize(m_tipos.size());
+        if (PQntuples(r) == 0) {
+            PQclear(r);
+            fecha();
+            return true;
+        }
+        m_lote = r;
+        // A short batch is the last: no FETCH more to learn that. Else the
+        // next batch is asked for now, so that the server makes it while this
+        // one is read.
+        if (PQntuples(r) < Lote)
+            fecha();
+        else
+            pede();
+        return true;
+    }
+
+    // Keeps Adiante FETCHes queued on the server (libpq's pipeline mode), so
+    // that it goes on to the next batch without waiting for this side.
+    void pede()
+    {
+        if (!m_duto && PQenterPipelineMode(m_conexao) != 1)
+            return;
+        m_duto = true;
+        while (m_pedidos < Adiante
+               && PQsendQueryParams(m_conexao, busca().constData(), 0, nullptr, nullptr, nullptr, nullptr, 1) == 1)
+            ++m_pedidos;
+        PQsendFlushRequest(m_conexao);
+        PQflush(m_conexao);
+    }
+
+    // The oldest batch asked for (or asked for now, when none is queued).
+    PGresult *pedida()
+    {
+        if (m_pedidos == 0)
+            return PQexec(m_conexao, busca().constData());
+        --m_pedidos;
+        PGresult *r = PQgetResult(m_conexao);
+        // The end of that FETCH's results.
+        while (PGresult *resto = PQgetResult(m_conexao))
+            PQclear(resto);
+        return r;
+    }
+
+    // The cursor goes, with the transaction opened for it (nothing was
+    // written in it); a transaction of the caller's stays open, or failed.
+    void fecha()
+    {
+        m_fechado = true;
+        while (m_pedidos > 0)
+            PQclear(pedida());
+        if (m_duto) {
+            // Up to the sync's answer; a few empty answers in a row mean the connection is gone.
+            PQpipelineSync(m_conexao);
+            for (int vazios = 0; vazios < 3;) {
+                PGresult *r = PQgetResult(m_conexao);
+                if (!r) {
+                    ++vazios;
+                    continue;
+                }
+                const bool sincronizado = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sincronizado)
+                    break;
+            }
+            PQexitPipelineMode(m_conexao);
+            m_duto = false;
+        }
+        const PGTransactionStatusType estado = PQtransactionStatus(m_conexao);
+        QByteArray sql;
+        if (estado == PQTRANS_INTRANS)
+            sql = "CLOSE " + m_cursor + (m_transacao ? "; COMMIT" : "");
+        else if (estado == PQTRANS_INERROR && m_transacao)
+            sql = "ROLLBACK";
+        if (!sql.isEmpty())
+            PQclear(PQexec(m_conexao, sql.constData()));
+    }
+
     PGconn *m_conexao;
-    PGresult *m_linha = nullptr;
+    QByteArray m_cursor;
+    PGresult *m_lote = nullptr;
+    int m_linha = 0;
     bool m_enviado = false;
-    bool m_fim = false;
+    bool m_transacao = false;
+    bool m_fechado = false;
+    bool m_duto = false;     // in pipeline mode
+    int m_pedidos = 0;       // FETCHes sent, their rows not yet taken
     std::vector<Oid> m_tipos;
     mutable std::vector<QString> m_textos;
 };

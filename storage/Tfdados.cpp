@@ -902,8 +902,15 @@ bool GravacaoAvaliacao::Confirma()
     m_amostras.reset();
     m_repeticoes.reset();
     m_deficit.reset();
-    if (m_transacao.Confirma())
+    if (m_transacao.Confirma()) {
+        // A server marks the new rows visible to every reader now rather than
+        // at its next autovacuum: the evaluation's grid, charts and exports
+        // then read its ids from the index alone, without visiting each row.
+        // Nothing depends on it (a later vacuum does the same), so a failure is ignored.
+        if (PGconn *conexao = postgres::Conexao(m_dados.Banco()); conexao && PQtransactionStatus(conexao) == PQTRANS_IDLE)
+            PQclear(PQexec(conexao, "VACUUM (SKIP_LOCKED) \"TBresultados\", \"TBdados\", \"TBrepeticao\", \"TBdeficit\""));
         return true;
+    }
     m_erro = QStringLiteral("Não foi possível concluir a gravação da avaliação: %1").arg(m_dados.Erro());
     return false;
 }

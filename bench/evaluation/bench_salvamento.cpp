@@ -1,9 +1,9 @@
 // Saving the largest evaluation: 144000 samples, a contraction closing every
 // 600 samples with its repetition row, the closing row and the header, in
 // one transaction, into a SQLite file and into a PostgreSQL server on this
-// machine (started by the program, as the tests start theirs); then reading
-// the samples back and exporting them from both, the server's times against
-// the file's. Run by hand: build/bin/bench_salvamento [samples]
+// machine (started by the program, as the tests start theirs). Reading back
+// from both is measured by bench_servidor. Run by hand:
+// build/bin/bench_salvamento [samples]
 
 #include "Medicao.h"
 
@@ -13,12 +13,8 @@
 #include "AjustesVyrax.h"
 #include "SalvamentoAvaliacao.h"
 #include "Tfdados.h"
-#include "BufferResultados.h"
-#include "Exportacao.h"
-#include "ModeloTabela.h"
 #include "ServidorPostgres.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -69,48 +65,6 @@ TabelaRegistros Amostras(int quantidade)
         }
     }
     return v;
-}
-
-// Seconds of the median of three runs of a reading.
-template <typename F>
-double Mediana(F &&leitura)
-{
-    std::vector<double> tempos;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer parede;
-        parede.start();
-        leitura();
-        tempos.push_back(parede.nsecsElapsed() / 1e9);
-    }
-    std::sort(tempos.begin(), tempos.end());
-    return tempos[1];
-}
-
-struct Leituras {
-    double grade = 0;
-    double amostras = 0;
-    double exportacao = 0;
-};
-
-// The result buffer and the CSV export of evaluation 1.
-Leituras Le(Tfdados &dados)
-{
-    Leituras l;
-    resultados::BufferResultados ar;
-    QString erro;
-    // The browser's sample grid: the rows' ids, then the first page it shows.
-    l.grade = Mediana([&] {
-        ModeloTabela grade(dados, QStringLiteral("TBdados"));
-        grade.DefineFiltro(QStringLiteral("Avaliacao"), 1);
-        grade.data(grade.index(0, 0));
-    });
-    l.amostras = Mediana([&] { resultados::CarregaAmostras(dados, 1, ar, &erro, {}); });
-    l.exportacao = Mediana([&] {
-        QBuffer destino;
-        destino.open(QIODevice::WriteOnly);
-        resultados::Exporta(dados, 1, resultados::FormatoExportacao::Csv, destino, &erro);
-    });
-    return l;
 }
 
 // Three saves; the median in seconds, or a negative number after a failure.
@@ -187,16 +141,5 @@ int main(int argc, char *argv[])
     Relata("salvar 144000 amostras num servidor PostgreSQL local (mediana)", rede, "s", "< 2", rede < 2);
     saida << QString::asprintf("database file: %.1f MB\n", dados.TamanhoArquivo() / 1e6);
 
-    const Leituras deArquivo = Le(dados), doServidor = Le(servido);
-    saida << QString::asprintf("sample grid: %.3f s SQLite, %.3f s PostgreSQL; read samples: %.3f s SQLite, %.3f s "
-                               "PostgreSQL; CSV export: %.3f s SQLite, %.3f s PostgreSQL\n",
-                               deArquivo.grade, doServidor.grade, deArquivo.amostras, doServidor.amostras,
-                               deArquivo.exportacao, doServidor.exportacao);
-    const double grade2 = doServidor.grade / deArquivo.grade;
-    Relata("abrir a grade de amostras do PostgreSQL / do SQLite", grade2, "x", "< 2", grade2 < 2);
-    const double amostras2 = doServidor.amostras / deArquivo.amostras;
-    const double exportacao2 = doServidor.exportacao / deArquivo.exportacao;
-    Relata("ler as amostras do PostgreSQL / do SQLite", amostras2, "x", "< 2", amostras2 < 2);
-    Relata("exportar CSV do PostgreSQL / do SQLite", exportacao2, "x", "< 2", exportacao2 < 2);
     return 0;
 }

@@ -87,10 +87,16 @@ private slots:
         QCOMPARE(vyrax.CodigoSaida(), 1);
         QCOMPARE(mensagens.Exibidas().size(), 1);
         const QString texto = mensagens.Exibidas().first().texto;
-        QVERIFY2(texto.contains(QStringLiteral("Não foi possível conectar ao banco de dados "
-                                               "postgresql://vyrax@127.0.0.1:1/clinica: o servidor 127.0.0.1 não "
-                                               "respondeu na porta 1: verifique se o PostgreSQL está em execução")),
+        QVERIFY2(texto.startsWith(QStringLiteral("Ocorreu um erro ao acessar o Banco de Dados!\r\r"
+                                                 "Não foi possível conectar ao banco de dados "
+                                                 "postgresql://vyrax@127.0.0.1:1/clinica: o servidor 127.0.0.1 não "
+                                                 "respondeu na porta 1: verifique se o PostgreSQL está em execução")),
                  qPrintable(texto));
+        QVERIFY2(texto.endsWith(QStringLiteral("O endereço do banco vem de VYRAX_BANCO ou da linha Banco das "
+                                               "configurações.\rO programa será encerrado.")),
+                 qPrintable(texto));
+        // Rights on this computer have nothing to do with a server that does not answer.
+        QVERIFY2(!texto.contains(QStringLiteral("Administrador")), qPrintable(texto));
     }
 
     // The settings' "Banco" line names a server's database: the program works on it.

@@ -1,4 +1,5 @@
 #include "EsquemaBanco.h"
+#include "Leitura.h"
 #include "ModeloTabela.h"
 #include "ServidorPostgres.h"
 #include "Tfdados.h"
@@ -202,7 +203,8 @@ private slots:
                                                                     "AND indexdef NOT LIKE '%(rowid)'"),
                                                      {{"t", QString::fromLatin1(tabela)}});
                 QCOMPARE(indices.size(), 1);
-                QVERIFY2(indices[0].value(0).toString().endsWith(QLatin1String("(\"Avaliacao\")")),
+                // With the rowid after it, as SQLite's index holds it.
+                QVERIFY2(indices[0].value(0).toString().endsWith(QLatin1String("(\"Avaliacao\", rowid)")),
                          qPrintable(indices[0].value(0).toString()));
                 continue;
             }
@@ -613,6 +615,53 @@ private slots:
         dados->TBresultados().Last();
         // the grid follows the selected evaluation
         QCOMPARE(modelo.rowCount(), 10);
+    }
+
+    // The reader of many rows: every row in order across many batches, and a
+    // read left halfway (outside a transaction or inside one) leaves the
+    // connection to the next statement, the transaction still its caller's.
+    void manyRowsAreReadInOrderAndAReadLeftHalfwayFreesTheConnection()
+    {
+        auto dados = abre();
+        QCOMPARE(gravaAvaliacao(*dados, 1, 10000), 1);
+        const QString sql = QStringLiteral("SELECT \"Am_Geral\", \"KGF/KG\" FROM \"TBdados\" WHERE \"Avaliacao\" = ? "
+                                           "ORDER BY rowid");
+        {
+            Leitura leitura(*dados, sql, 1);
+            int linhas = 0;
+            while (leitura.Proxima()) {
+                ++linhas;
+                QCOMPARE(leitura.Numero(0), double(linhas));
+                QCOMPARE(leitura.Numero(1), linhas / 10.0);
+            }
+            QVERIFY2(!leitura.Falhou(), qPrintable(leitura.Erro()));
+            QCOMPARE(linhas, 10000);
+        }
+        {
+            Leitura metade(*dados, sql, 1);
+            for (int i = 0; i < 5000; ++i)
+                QVERIFY(metade.Proxima());
+        }
+        QCOMPARE(gravaAvaliacao(*dados, 2, 10), 2);
+        {
+            Transacao transacao(*dados, true);
+            QVERIFY(transacao.Ativa());
+            {
+                Leitura metade(*dados, sql, 1);
+                for (int i = 0; i < 5000; ++i)
+                    QVERIFY(metade.Proxima());
+            }
+            QVERIFY2(dados->Executa(QStringLiteral("DELETE FROM \"TBdeficit\" WHERE \"Avaliacao\" = 2")),
+                     qPrintable(dados->Erro()));
+            QVERIFY2(transacao.Confirma(), qPrintable(dados->Erro()));
+        }
+        Leitura contagem(*dados, QStringLiteral("SELECT count(*) FROM \"TBdeficit\""));
+        QVERIFY(contagem.Proxima());
+        QCOMPARE(contagem.Inteiro(0), qint64(1));
+        Leitura errada(*dados, QStringLiteral("SELECT nenhuma FROM \"TBdados\""));
+        QVERIFY(!errada || !errada.Proxima());
+        QVERIFY(!errada.Erro().isEmpty());
+        QCOMPARE(gravaAvaliacao(*dados, 3, 10), 3);
     }
 };
 

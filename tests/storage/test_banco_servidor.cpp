@@ -4,11 +4,15 @@
 #include "AjustesVyrax.h"
 #include "EnderecoBanco.h"
 #include "EsquemaBanco.h"
+#include "ServidorAntigo.h"
 #include "ServidorPostgres.h"
 #include "Tfdados.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSet>
 #include <QSqlRecord>
@@ -20,12 +24,13 @@ class TesteBancoServidor : public QObject {
     ServidorPostgres servidor;
 
     // vyrax-cli with an environment of its own; its exit code, and its errors in *erros.
-    int cli(const QStringList &argumentos, QString *erros = nullptr, const QProcessEnvironment &ambiente = {})
+    int cli(const QStringList &argumentos, QString *erros = nullptr, const QProcessEnvironment &ambiente = {},
+            const QString &programa = QStringLiteral(VYRAX_CLI))
     {
         QProcess p;
         if (!ambiente.isEmpty())
             p.setProcessEnvironment(ambiente);
-        p.start(QStringLiteral(VYRAX_CLI), argumentos);
+        p.start(programa, argumentos);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
             return -1;
         if (erros)
@@ -100,6 +105,49 @@ class TesteBancoServidor : public QObject {
                                             .arg(t.nome).arg(i).arg(t.campos[c].nome, v.toString(), w.toString())));
                 }
         }
+    }
+
+    // vyrax-cli as on a computer without Qt's PostgreSQL driver (the package
+    // libqt6sql6-psql not installed): a copy of the program whose qt.conf
+    // points at a plugin folder holding every plugin but that driver.
+    QTemporaryDir semDriver;
+    QString cliSemDriver()
+    {
+        const QString programa = semDriver.filePath(QStringLiteral("vyrax-cli"));
+        if (QFileInfo::exists(programa))
+            return programa;
+        const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+        QDir destino(semDriver.path());
+        destino.mkpath(QStringLiteral("plugins/sqldrivers"));
+        for (const QString &pasta : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (pasta != QLatin1String("sqldrivers"))
+                QFile::link(plugins.filePath(pasta), destino.filePath(QStringLiteral("plugins/") + pasta));
+        const QDir drivers(plugins.filePath(QStringLiteral("sqldrivers")));
+        for (const QString &driver : drivers.entryList(QDir::Files))
+            if (!driver.contains(QLatin1String("psql")))
+                QFile::link(drivers.filePath(driver), destino.filePath(QStringLiteral("plugins/sqldrivers/") + driver));
+        QFile conf(destino.filePath(QStringLiteral("qt.conf")));
+        if (!conf.open(QIODevice::WriteOnly)
+            || conf.write("[Paths]\nPlugins=" + destino.filePath(QStringLiteral("plugins")).toUtf8() + '\n') < 0)
+            return {};
+        conf.close();
+        return QFile::copy(QStringLiteral(VYRAX_CLI), programa) ? programa : QString();
+    }
+
+    // A SQLite file holding what preenche writes.
+    static bool criaPreenchido(const QString &arquivo, QString *erro)
+    {
+        if (!esquema::CriaBanco(arquivo, erro))
+            return false;
+        Tfdados dados(Tfdados::Arquivo{arquivo});
+        preenche(dados);
+        return true;
+    }
+
+    static QByteArray resumo(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
     }
 
     QString tabelas(const QString &endereco)
@@ -248,6 +296,73 @@ private slots:
         QCOMPARE(tabelas(servidor.Endereco(QStringLiteral("postgres"))), QString());
     }
 
+    // What the layer cannot use: a server older than version 13 (a peer that
+    // answers as PostgreSQL 12.4 would), or a computer without Qt's driver
+    // for PostgreSQL. Every command that takes a database says so in
+    // Portuguese with a non-zero exit, and neither side is changed: the old
+    // server was sent no write, the new database keeps no table, the file
+    // keeps its bytes.
+    void aServerOrDriverTheProgramCannotUseIsRefusedAndNothingChanges_data()
+    {
+        QTest::addColumn<bool>("antigo");
+        QTest::addColumn<QStringList>("comando");
+        QTest::addColumn<QString>("mensagem");
+        for (const bool antigo : {true, false}) {
+            const QString mensagem =
+                antigo ? QStringLiteral("o servidor é da versão 12 do PostgreSQL e o Vyrax precisa da versão 13 ou "
+                                        "mais nova; o banco não foi alterado")
+                       : QStringLiteral("O suporte ao PostgreSQL não está instalado neste computador: instale os "
+                                        "pacotes libqt6sql6-psql e libpq5");
+            const QString caso = antigo ? QStringLiteral("server 12.4: ") : QStringLiteral("no driver: ");
+            auto linha = [&](const char *nome, const QStringList &comando) {
+                QTest::newRow(qPrintable(caso + QLatin1String(nome))) << antigo << comando << mensagem;
+            };
+            linha("init", {"init", "--banco", "@servidor"});
+            linha("export", {"export", "--banco", "@servidor", "--avaliacao", "1", "--formato", "csv", "--saida",
+                             "@pasta/x.csv"});
+            linha("migra to it", {"migra", "--de", "@arquivo", "--para", "@servidor"});
+            linha("migra from it", {"migra", "--de", "@servidor", "--para", "@arquivo", "--substituir"});
+        }
+    }
+    void aServerOrDriverTheProgramCannotUseIsRefusedAndNothingChanges()
+    {
+        QFETCH(bool, antigo);
+        QFETCH(QStringList, comando);
+        QFETCH(QString, mensagem);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("vyrax.db");
+        QString erro;
+        QVERIFY2(criaPreenchido(arquivo, &erro), qPrintable(erro));
+        const QByteArray antes = resumo(arquivo);
+        ServidorAntigo velho;
+        const QString endereco = antigo ? velho.Endereco() : servidor.NovoBanco(&erro);
+        QVERIFY2(!endereco.isEmpty(), qPrintable(erro));
+        const QString programa = antigo ? QStringLiteral(VYRAX_CLI) : cliSemDriver();
+        QVERIFY(!programa.isEmpty());
+        comando.replaceInStrings(QStringLiteral("@servidor"), endereco)
+            .replaceInStrings(QStringLiteral("@arquivo"), arquivo)
+            .replaceInStrings(QStringLiteral("@pasta"), pasta.path());
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove(QStringLiteral("QT_PLUGIN_PATH"));
+
+        const int codigo = cli(comando, &erro, ambiente, programa);
+        QVERIFY2(codigo > 0, qPrintable(QString::number(codigo) + ": " + erro));
+        QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+        QVERIFY2(!erro.contains(QLatin1String("Administrador")), qPrintable(erro));
+        QCOMPARE(resumo(arquivo), antes);
+        QVERIFY(!QFileInfo::exists(pasta.filePath("x.csv")));
+        if (antigo) {
+            for (const QByteArray &consulta : velho.Consultas())
+                QVERIFY2(!QRegularExpression(QStringLiteral("^\\s*(CREATE|INSERT|UPDATE|DELETE|DROP|ALTER|TRUNCATE|COPY)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption)
+                              .match(QString::fromUtf8(consulta))
+                              .hasMatch(),
+                         consulta.constData());
+        } else {
+            QCOMPARE(tabelas(endereco), QString());
+        }
+    }
+
     // A clinic's file to a server and back: every table, value for value; a
     // destination holding evaluations only with --substituir.
     void migraCopiesEveryTableBothWaysAndChecksTheCopy()
@@ -255,11 +370,7 @@ private slots:
         QTemporaryDir pasta;
         const QString arquivo = pasta.filePath("vyrax.db");
         QString erro;
-        QVERIFY2(esquema::CriaBanco(arquivo, &erro), qPrintable(erro));
-        {
-            Tfdados dados(Tfdados::Arquivo{arquivo});
-            preenche(dados);
-        }
+        QVERIFY2(criaPreenchido(arquivo, &erro), qPrintable(erro));
         const QString servidorDestino = servidor.NovoBanco(&erro);
         QCOMPARE(cli({"migra", "--de", arquivo, "--para", servidorDestino}, &erro), 0);
         comparaTudo(arquivo, servidorDestino);
