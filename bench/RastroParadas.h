@@ -8,7 +8,9 @@
 // gap tells a stall the program caused from one where the thread waited; the
 // kernel's count of the time it sat runnable on a run queue
 // (/proc/thread-self/schedstat) tells waiting for a core another process had
-// from waiting on something else (the disk, a device, a lock).
+// from waiting on something else (the disk, a device, a lock). On a virtual
+// machine the host may also take a core away while the thread seems to run:
+// the cores' stolen time over the gap (/proc/stat, in 10 ms ticks) says so.
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -36,6 +38,7 @@ public:
         double DuracaoMs = 0;
         double CpuMs = 0;     // of the window thread over the gap
         double FilaMs = 0;    // runnable but waiting for a core
+        double RoubadoMs = 0; // taken from the machine's cores by its host
         long long Amostra = -1;
         QString OQue;         // the longest event in the gap: "Timer em AvaliacaoPrincipal"
         double OQueMs = 0;
@@ -52,8 +55,9 @@ public:
     ~RastroParadas() override
     {
         Para();
-        if (m_schedstat >= 0)
-            ::close(m_schedstat);
+        for (int fd : {m_schedstat, m_stat})
+            if (fd >= 0)
+                ::close(fd);
     }
 
     void Inicia()
@@ -63,7 +67,10 @@ public:
         m_cpuUltimo = cpuDaLinha();
         if (m_schedstat < 0)
             m_schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (m_stat < 0)
+            m_stat = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
         m_filaUltima = fila();
+        m_roubadoUltimo = roubado();
         m_inicioEvento = -1;
         QCoreApplication::instance()->installEventFilter(this);
         m_coracao.start(1);
@@ -83,13 +90,14 @@ public:
     static QString Descreve(const Parada &p)
     {
         return QStringLiteral("%1 ms aos %2 s (amostra %3): a linha da janela %4 ms em execução, %5 ms à espera de "
-                              "um núcleo, %6 ms bloqueada; mais longo: %7 (%8 ms)")
+                              "um núcleo, %6 ms bloqueada; o hospedeiro tomou %7 ms dos núcleos; mais longo: %8 (%9 ms)")
             .arg(p.DuracaoMs, 0, 'f', 1)
             .arg(p.InicioS, 0, 'f', 2)
             .arg(p.Amostra)
             .arg(p.CpuMs, 0, 'f', 1)
             .arg(p.FilaMs, 0, 'f', 1)
             .arg(std::max(0.0, p.DuracaoMs - p.CpuMs - p.FilaMs), 0, 'f', 1)
+            .arg(p.RoubadoMs, 0, 'f', 0)
             .arg(p.OQue.isEmpty() ? QStringLiteral("espera fora de eventos") : p.OQue)
             .arg(p.OQueMs, 0, 'f', 1);
     }
@@ -136,6 +144,22 @@ private:
         unsigned long long emExecucao = 0, naFila = 0;
         return std::sscanf(linha, "%llu %llu", &emExecucao, &naFila) == 2 ? qint64(naFila) : 0;
     }
+    // Milliseconds stolen from all the cores so far: the eighth figure of
+    // the first line of /proc/stat, in ticks of 10 ms.
+    qint64 roubado() const
+    {
+        char linha[256];
+        const ssize_t n = m_stat < 0 ? -1 : ::pread(m_stat, linha, sizeof linha - 1, 0);
+        if (n <= 0)
+            return 0;
+        linha[n] = 0;
+        unsigned long long t[8] = {};
+        return std::sscanf(linha, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0], &t[1], &t[2], &t[3], &t[4],
+                           &t[5], &t[6], &t[7])
+                       == 8
+                   ? qint64(t[7]) * 10
+                   : 0;
+    }
     // What an event was, kept cheaply per event and named only for a stall.
     struct Evento {
         const char *Classe = nullptr;
@@ -171,11 +195,12 @@ private:
         const qint64 agora = m_relogio.nsecsElapsed();
         const qint64 cpu = cpuDaLinha();
         const qint64 naFila = fila();
+        const qint64 roubadoAgora = roubado();
         const qint64 lacuna = agora - m_ultimo;
         if (m_ultimo > 0 && (lacuna > 10000000 || lacuna / 1e6 > m_maior.DuracaoMs)) {
             const Parada p{m_ultimo / 1e9, lacuna / 1e6, (cpu - m_cpuUltimo) / 1e6,
-                           (naFila - m_filaUltima) / 1e6, m_amostra ? m_amostra() : -1, m_eventoMaior.Nome(),
-                           m_maiorEvento / 1e6};
+                           (naFila - m_filaUltima) / 1e6, double(roubadoAgora - m_roubadoUltimo),
+                           m_amostra ? m_amostra() : -1, m_eventoMaior.Nome(), m_maiorEvento / 1e6};
             if (p.DuracaoMs > m_maior.DuracaoMs)
                 m_maior = p;
             if (lacuna > 10000000)
@@ -184,6 +209,7 @@ private:
         m_ultimo = agora;
         m_cpuUltimo = cpu;
         m_filaUltima = naFila;
+        m_roubadoUltimo = roubadoAgora;
         m_maiorEvento = 0;
         m_eventoMaior = {};
         --m_profundidade;
@@ -196,6 +222,8 @@ private:
     qint64 m_cpuUltimo = 0;
     int m_schedstat = -1;
     qint64 m_filaUltima = 0;
+    int m_stat = -1;
+    qint64 m_roubadoUltimo = 0;
     Parada m_maior;
     qint64 m_inicioEvento = -1;
     Evento m_evento;

@@ -90,6 +90,11 @@ int main(int argc, char *argv[])
     TfrmPrincipal janela(mensagens, pasta.path());
     janela.resize(1280, 900);
     janela.show();
+    // A user starts a run on a window already drawn: its first paint is not part of the run.
+    QElapsedTimer desenho;
+    desenho.start();
+    while (desenho.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     Controle<QComboBox>(janela, "cpCOM")->setCurrentIndex(0);
     Controle<QComboBox>(janela, "cpAmostras")->setCurrentIndex(6);
     Controle<QRadioButton>(janela, "rbAutomatica")->setChecked(true);
