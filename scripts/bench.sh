@@ -25,6 +25,7 @@ roda() {
   "$bin/$@" 2>/dev/null | tee -a "$registro" | grep -v '^MEDIDA|' || true
 }
 
+roda bench_maquina 60
 roda bench_devicelink 10
 roda bench_motor
 roda bench_replay
