@@ -57,9 +57,18 @@ QStringList DiariosPendentes(const QString &pasta)
     QStringList arquivos;
     const QDir dir(pasta);
     const QString marca = ArquivoConfirmacao(QString());
-    for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed))
-        if (!nome.endsWith(marca) && !EmUso(dir.filePath(nome)))
-            arquivos << dir.filePath(nome);
+    for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed)) {
+        const QString arquivo = dir.filePath(nome);
+        if (nome.endsWith(marca)) {
+            // The save that wrote it finished and removed its journal, but
+            // stopped before the mark went.
+            if (!QFile::exists(arquivo.chopped(marca.size())))
+                QFile::remove(arquivo);
+            continue;
+        }
+        if (!EmUso(arquivo))
+            arquivos << arquivo;
+    }
     return arquivos;
 }
 

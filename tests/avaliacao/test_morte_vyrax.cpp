@@ -82,6 +82,15 @@ class TesteMorteVyrax : public QObject {
     QTemporaryDir m_pasta;
     std::unique_ptr<ProgramaSimulador> m_simulador;
 
+    bool IniciaSimulador()
+    {
+        m_simulador.reset();
+        m_simulador = std::make_unique<ProgramaSimulador>(
+            QStringLiteral(SIMULADOR), QStringLiteral("SIM1"),
+            QStringList{"--duracao", "0.5", "--descanso", "0.3", "--pico", "12"});
+        return m_simulador->Pronto();
+    }
+
     QString Dados() const { return m_pasta.filePath(QStringLiteral("dados")); }
     QString Banco() const { return QDir(Dados()).filePath(Tfdados::NomeArquivo); }
     QString ArquivoRegistros() const { return m_pasta.filePath(QStringLiteral("registros.txt")); }
@@ -175,10 +184,7 @@ private slots:
             {"NumeroRepeticao", "3"},    {"STeste", "TI"}};
         for (const auto &[nome, valor] : ajustes)
             QVERIFY(registro.WriteString(SecaoDados, QLatin1String(nome), QLatin1String(valor)));
-        m_simulador = std::make_unique<ProgramaSimulador>(
-            QStringLiteral(SIMULADOR), QStringLiteral("SIM1"),
-            QStringList{"--duracao", "0.5", "--descanso", "0.3", "--pico", "12"});
-        QVERIFY(m_simulador->Pronto());
+        QVERIFY(IniciaSimulador());
     }
 
     void killedAtRandomMomentsTheNextStartRecoversWhatWasJournaled()
@@ -194,8 +200,9 @@ private slots:
         // A whole run first: it is saved, leaves no journal, and tells how
         // long its save takes. Now and then (more often beside other tests)
         // the interface is lost in the first second of the test and the run
-        // ends early; that is reported and the run repeated, as the kills
-        // below need a run that reaches its rests.
+        // ends early; once that happened the same simulator kept doing it, so
+        // it is reported and the run repeated with a fresh simulator, as the
+        // kills below need a run that reaches its rests.
         Execucao inteira;
         qint64 avaliacoes = 0;
         for (int vez = 0; vez < 3; ++vez) {
@@ -207,6 +214,7 @@ private slots:
             if (inteira.Disse(QStringLiteral("fase intervalo")))
                 break;
             qWarning("a corrida inteira terminou antes dos intervalos: %s", qPrintable(inteira.linhas.join(u'|')));
+            QVERIFY(IniciaSimulador());
         }
         QVERIFY2(inteira.Disse(QStringLiteral("fase intervalo")), qPrintable(inteira.linhas.join(u'|')));
         QVERIFY(Diarios().isEmpty());

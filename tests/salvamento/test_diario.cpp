@@ -210,7 +210,13 @@ private slots:
         }
         corrida.diario.reset(); // the program is gone, the journal stays
         QCOMPARE(LeMarcaConfirmacao(arquivo), 1);
+        // A mark left alone by a save that stopped between removing its
+        // journal and removing the mark goes with the next scan.
+        const QString solta = QDir(pasta).filePath(QStringLiteral("Avaliacao-outra.diario"));
+        MarcaConfirmacao(solta, 7);
+        QVERIFY(QFile::exists(ArquivoConfirmacao(solta)));
         QCOMPARE(DiariosPendentes(pasta), QStringList{arquivo});
+        QVERIFY(!QFile::exists(ArquivoConfirmacao(solta)));
 
         const Recuperada r = RecuperaDiario(*ambiente.dados, arquivo);
         QCOMPARE(int(r.estado), estado);
