@@ -132,32 +132,34 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     }
+    // The start of a /proc file kept open, as a terminated text.
+    template <size_t N> static bool LeDoInicio(int fd, char (&linha)[N])
+    {
+        const ssize_t n = fd < 0 ? -1 : ::pread(fd, linha, N - 1, 0);
+        if (n <= 0)
+            return false;
+        linha[n] = 0;
+        return true;
+    }
     // Nanoseconds the window thread has spent runnable on a run queue; the
     // second figure of its schedstat line. 0 where the kernel does not say.
     qint64 fila() const
     {
         char linha[96];
-        const ssize_t n = m_schedstat < 0 ? -1 : ::pread(m_schedstat, linha, sizeof linha - 1, 0);
-        if (n <= 0)
-            return 0;
-        linha[n] = 0;
         unsigned long long emExecucao = 0, naFila = 0;
-        return std::sscanf(linha, "%llu %llu", &emExecucao, &naFila) == 2 ? qint64(naFila) : 0;
+        return LeDoInicio(m_schedstat, linha) && std::sscanf(linha, "%llu %llu", &emExecucao, &naFila) == 2
+                   ? qint64(naFila)
+                   : 0;
     }
     // Milliseconds stolen from all the cores so far: the eighth figure of
     // the first line of /proc/stat, in ticks of 10 ms.
     qint64 roubado() const
     {
         char linha[256];
-        const ssize_t n = m_stat < 0 ? -1 : ::pread(m_stat, linha, sizeof linha - 1, 0);
-        if (n <= 0)
-            return 0;
-        linha[n] = 0;
-        unsigned long long t[8] = {};
-        return std::sscanf(linha, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0], &t[1], &t[2], &t[3], &t[4],
-                           &t[5], &t[6], &t[7])
-                       == 8
-                   ? qint64(t[7]) * 10
+        unsigned long long ticks = 0;
+        return LeDoInicio(m_stat, linha)
+                       && std::sscanf(linha, "cpu %*u %*u %*u %*u %*u %*u %*u %llu", &ticks) == 1
+                   ? qint64(ticks) * 10
                    : 0;
     }
     // What an event was, kept cheaply per event and named only for a stall.

@@ -16,7 +16,8 @@
 
 class Tfdados;
 
-// The files of the folder that no running program is writing, oldest first.
+// The files of the folder that no running program is writing, oldest first;
+// a commit mark whose journal is gone is removed on the way.
 QStringList DiariosPendentes(const QString &pasta);
 
 // "MARIA SOUZA, 05/03/2024 10:30, 1234 amostras": who, when and how much.

@@ -17,8 +17,8 @@
 // shortened soak, run with the tests with a wider stall bound: the test
 // machine may be running other work at the same time).
 
+#include "GraficoAmostras.h"
 #include "Bancada.h"
-#include "BufferResultados.h"
 #include "GraficosResultado.h"
 #include "Medicao.h"
 #include "PaginasRelatorio.h"
@@ -27,7 +27,6 @@
 #include "Tfconsulta.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QTableView>
 #include <QVariant>
 
@@ -81,18 +80,8 @@ void Consulta(Bancada &bancada, PicosMemoria &picos)
         picos.Fim("navegar");
     }
     QString erro;
-    {
-        resultados::BufferResultados ar;
-        const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
-        resultados::CarregaAmostras(*bancada.dados, 1, ar, &erro, {}, resultados::CamposGraficoAmostras(coluna));
-        grafico::Grafico g;
-        resultados::MontaGraficoAmostras(g, ar, resultados::LeCabecalho(*bancada.dados, 1), coluna);
-        QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
-        QPainter p(&imagem);
-        grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
-        p.end();
-        picos.Fim("gráfico");
-    }
+    DesenhaGraficoAmostras(*bancada.dados, 1, *resultados::DescreveColunaAmostra(1));
+    picos.Fim("gráfico");
     AjustesVyrax ajustes;
     QTemporaryDir pasta;
     if (!resultados::GravaRelatorioPdf(*bancada.dados, 1, resultados::ConfiguracaoDoRelatorio(ajustes, 1),

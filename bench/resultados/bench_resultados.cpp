@@ -3,6 +3,7 @@
 // drawing its sample chart, exporting it as CSV and as text. Run by hand:
 // build/bin/bench_resultados [samples]
 
+#include "GraficoAmostras.h"
 #include "Medicao.h"
 #include "EsquemaBanco.h"
 #include "Exportacao.h"
@@ -107,16 +108,7 @@ int main(int argc, char *argv[])
 
     resultados::BufferResultados ar;
     const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
-    const double grafico = Mede([&] {
-        QString e;
-        resultados::CarregaAmostras(dados, 1, ar, &e, {}, resultados::CamposGraficoAmostras(coluna));
-        const resultados::CabecalhoResultado cab = resultados::LeCabecalho(dados, 1);
-        grafico::Grafico g;
-        resultados::MontaGraficoAmostras(g, ar, cab, coluna);
-        QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
-        QPainter p(&imagem);
-        grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
-    });
+    const double grafico = Mede([&] { DesenhaGraficoAmostras(dados, 1, coluna); });
     // Its three steps on their own, to tell which one a change moved.
     QString e;
     const double le = Mede([&] { resultados::CarregaAmostras(dados, 1, ar, &e, {}, resultados::CamposGraficoAmostras(coluna)); });

@@ -6,6 +6,7 @@
 // taken in turn so that a busy moment of the machine falls on both.
 // Run by hand: build/bin/bench_servidor [runs]
 
+#include "GraficoAmostras.h"
 #include "AvaliacaoReplay.h"
 #include "Medicao.h"
 #include "Exportacao.h"
@@ -18,7 +19,6 @@
 #include "Tfdados.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -100,17 +100,7 @@ int main(int argc, char *argv[])
             });
     const resultados::ColunaAmostra coluna = *resultados::DescreveColunaAmostra(1);
     Compara("sample chart (read, build, draw)", "gráfico das amostras do PostgreSQL / do SQLite", arquivo, servidor,
-            [&coluna](Tfdados &dados) {
-                resultados::BufferResultados ar;
-                QString e;
-                resultados::CarregaAmostras(dados, 1, ar, &e, {}, resultados::CamposGraficoAmostras(coluna));
-                const resultados::CabecalhoResultado cab = resultados::LeCabecalho(dados, 1);
-                grafico::Grafico g;
-                resultados::MontaGraficoAmostras(g, ar, cab, coluna);
-                QImage imagem(resultados::TamanhoImagem, QImage::Format_RGB32);
-                QPainter p(&imagem);
-                grafico::Desenha(g, p, QRectF(QPointF(0, 0), QSizeF(resultados::TamanhoImagem)));
-            });
+            [&coluna](Tfdados &dados) { DesenhaGraficoAmostras(dados, 1, coluna); });
     const QString csv = pasta.filePath(QStringLiteral("a.csv")), txt = pasta.filePath(QStringLiteral("a.txt"));
     Compara("CSV export", "exportar CSV do PostgreSQL / do SQLite", arquivo, servidor, [&csv](Tfdados &dados) {
         QString e;
