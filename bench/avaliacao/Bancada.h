@@ -112,7 +112,7 @@ public:
         const auto conexao = QObject::connect(avaliacao, &AvaliacaoPrincipal::AquisicaoEncerrada, [this] {
             rastro.Para();
             SegundosAquisicao = m_pulso.elapsed() / 1000.0;
-            CpuAquisicao = TempoCpuProcesso() - m_cpuInicio;
+            CpuAquisicao = TempoCpuProcesso() - m_cpuInicio - rastro.SegundosCpuSentinelas();
         });
         bool terminou = false;
         QObject::connect(avaliacao, &AvaliacaoPrincipal::AvaliacaoTerminada, [&terminou] { terminou = true; });
@@ -125,6 +125,8 @@ public:
     double MaiorParadaEm() const { return rastro.Maior().InicioS; }
     // Of the longest stall, how long the window thread itself was running.
     double CpuNaMaiorParadaMs() const { return rastro.Maior().CpuMs; }
+    // The longest stall once the cores' standstill is taken out.
+    double MaiorParadaPropriaMs() const { return rastro.MaiorPropria().PropriaMs(); }
     double SegundosAquisicao = 0;
     double CpuAquisicao = 0; // processor seconds of the program while it acquired
 

@@ -41,6 +41,8 @@ int main(int argc, char *argv[])
     std::printf("  CPU do programa: %.1f %% de um núcleo (meta < 15 %%)\n", cpu);
     Relata("avaliação ao vivo 600 Hz: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50",
            bancada.MaiorParadaMs() < 50);
+    Relata("avaliação ao vivo 600 Hz: a mesma, sem a parte da máquina", bancada.MaiorParadaPropriaMs(), "ms", "< 50",
+           bancada.MaiorParadaPropriaMs() < 50);
     Relata("avaliação ao vivo 600 Hz: CPU do programa", cpu, "%", "< 15", cpu < 15);
     return 0;
 }

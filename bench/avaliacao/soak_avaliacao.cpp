@@ -163,6 +163,8 @@ int main(int argc, char *argv[])
     if (cheia) {
         Relata("soak 144000 amostras: quadros fora de ordem ou perdidos", foraDeOrdem, "", "0", foraDeOrdem == 0);
         Relata("soak 144000 amostras: maior parada da janela", bancada.MaiorParadaMs(), "ms", "< 50", paradaCerta);
+        Relata("soak 144000 amostras: a mesma, sem a parte da máquina", bancada.MaiorParadaPropriaMs(), "ms", "< 50",
+               bancada.MaiorParadaPropriaMs() < 50);
         Relata("soak 144000 amostras: linhas salvas diferentes dos registros", diferentes, "", "0",
                diferentes == 0 && linhasCertas);
         Relata("pico de memória do vyrax numa avaliação de 144000 amostras", memoria, "MB", "< 150", memoria < 150);

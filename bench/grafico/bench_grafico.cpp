@@ -13,9 +13,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace grafico;
 
@@ -51,18 +53,23 @@ void Repintura(const char *nome, int pontos, QSize tamanho)
     QImage imagem(tamanho, QImage::Format_RGB32);
     const QRectF area(imagem.rect());
     const int vezes = 200;
-    double melhor = 1e9;
+    std::vector<double> tempos;
     const double inicio = CpuDaLinha();
     for (int n = 0; n < vezes; ++n) {
         const double antes = CpuDaLinha();
         QPainter p(&imagem);
         Desenha(g, p, area);
         p.end();
-        melhor = std::min(melhor, CpuDaLinha() - antes);
+        tempos.push_back(CpuDaLinha() - antes);
     }
     const double media = (CpuDaLinha() - inicio) / vezes;
-    std::printf("repaint of %s, %d coloured points, plot %.0f px wide: %.3f ms mean, %.3f ms best\n", nome, pontos,
-                AreaPlotagem(g, area).width(), media * 1e3, melhor * 1e3);
+    std::sort(tempos.begin(), tempos.end());
+    // Every repaint does the same work: a longest far above the median is
+    // the machine's doing, not the chart's.
+    std::printf("repaint of %s, %d coloured points, plot %.0f px wide: %.3f ms mean, %.3f ms best, %.3f ms median, "
+                "%.1f ms longest\n",
+                nome, pontos, AreaPlotagem(g, area).width(), media * 1e3, tempos.front() * 1e3,
+                tempos[tempos.size() / 2] * 1e3, tempos.back() * 1e3);
     if (pontos >= 144000)
         Relata("repintura de 144000 pontos coloridos (média)", media * 1e3, "ms", "< 5", media * 1e3 < 5);
 }

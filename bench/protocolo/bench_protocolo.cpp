@@ -115,8 +115,8 @@ int main(int argc, char *argv[])
     duracao.start();
     const bool terminou = Espera([&] { return !janela.Sessao().EmCorrida(); }, amostras * 1000 / 600 + 10000);
     const double segundos = duracao.elapsed() / 1000.0;
-    const double cpu = SegundosCpu() - cpu0;
     rastro.Para();
+    const double cpu = SegundosCpu() - cpu0 - rastro.SegundosCpuSentinelas();
     const double maiorParada = rastro.Maior().DuracaoMs;
 
     const TabelaAmostras &tabela = janela.Aquisicao().Tabela;
@@ -136,6 +136,8 @@ int main(int argc, char *argv[])
     std::printf("FinalizaLeitura %lld ms\n", static_cast<long long>(msFinaliza));
     Relata("protocolo 600 Hz: quadros perdidos", perdidos, "", "0", perdidos == 0 && terminou);
     Relata("protocolo 600 Hz: maior parada da janela", maiorParada, "ms", "< 50", maiorParada < 50);
+    const double propria = rastro.MaiorPropria().PropriaMs();
+    Relata("protocolo 600 Hz: a mesma, sem a parte da máquina", propria, "ms", "< 50", propria < 50);
     Relata("protocolo: FinalizaLeitura", double(msFinaliza), "ms", "< 1000", msFinaliza < 1000);
     return terminou && perdidos == 0 && tabela.NumAmostras == amostras ? 0 : 1;
 }
