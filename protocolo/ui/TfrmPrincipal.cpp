@@ -425,6 +425,7 @@ void TfrmPrincipal::btConfiguracaoClick()
     }
     const bool automatica = ui->rbAutomatica->isChecked();
     m_passoAtualizacao = PassoAtualizacaoDe(TaxaAmostragem());
+    m_passoMostradores = std::max(1, TaxaAmostragem() / MostradoresPorSegundo);
     const QStringList cabecalho = CabecalhoBloco(QStringLiteral("Configuração:"))
         + QStringList{QStringLiteral("Amostras:") + ui->cpAmostras->currentText(), Separador(),
                       automatica ? QStringLiteral("Leitura Automatica") : QStringLiteral("Leitura Manual"), Separador()};
@@ -541,10 +542,17 @@ void TfrmPrincipal::AmostraTransmitida(std::int32_t bruto, const LeituraQuadro &
         if (k == 1)
             Colore(ui->pnReacao, Qt::green);
         const double forca = aq.Tabela[k].Forca;
-        ui->cpAmostra->setText(QString::number(bruto));
-        ui->cpAmostraNum->setText(QString::number(k));
-        ui->cpTempo->setText(FormataTempo(k, TaxaAmostragem()));
-        MostraForcaAtual(TextoForca(forca, m_formatoForca, PassoArredondamento()), forca);
+        const bool maximo = aq.NovoMaximo(forca);
+        const bool minimo = aq.NovoMinimo(forca);
+        if (maximo || minimo) {
+            const QString texto = TextoForca(forca, m_formatoForca, PassoArredondamento());
+            if (maximo)
+                ui->cpForcaMax->setText(texto);
+            if (minimo)
+                ui->cpForcaMin->setText(texto);
+        }
+        if (k % m_passoMostradores == 0)
+            MostraAmostraTransmitida(k);
         if (++aq.ContaEncoder >= m_passoAtualizacao) {
             aq.ContaEncoder = 0;
             PassoPosicao();
@@ -564,8 +572,24 @@ void TfrmPrincipal::AmostraTransmitida(std::int32_t bruto, const LeituraQuadro &
     }
 }
 
+// The boxes of the sample in hand. A box set for every sample of a 600 Hz
+// run, with the group box beneath it redrawn each time, cost the window most
+// of its time for figures nobody can read at that pace: during a run they
+// change about 20 times a second, and the run's last sample is shown as it
+// ends.
+void TfrmPrincipal::MostraAmostraTransmitida(int k)
+{
+    const TAmostra &r = m_aquisicao->Tabela[k];
+    ui->cpAmostra->setText(QString::number(r.Amostra));
+    ui->cpAmostraNum->setText(QString::number(k));
+    ui->cpTempo->setText(FormataTempo(k, TaxaAmostragem()));
+    ui->cpForcaAtual->setText(TextoForca(r.Forca, m_formatoForca, PassoArredondamento()));
+}
+
 void TfrmPrincipal::FimCorrida()
 {
+    if (const int k = std::min(int(m_aquisicao->Tabela.NumAmostras), m_aquisicao->LimiteAmostras); k >= 1)
+        MostraAmostraTransmitida(k);
     Colore(ui->pnReacao, Qt::yellow);
     for (QPushButton *botao : {ui->btConfiguracao, ui->btIniciar, ui->btIniciar2, ui->btCalibrar})
         botao->setEnabled(true);

@@ -95,6 +95,7 @@ private:
     void InicioConfirmado(bool automatica);
     void AmostraTransmitida(std::int32_t bruto, const LeituraQuadro &quadro);
     void FimCorrida();
+    void MostraAmostraTransmitida(int k);
     void AmostrasManuais(const TQuadroCurto &quadro, bool releitura);
     void MostraForcaAtual(const QString &texto, double forca);
     void ReiniciaGrafico();
@@ -136,6 +137,8 @@ private:
     SessaoInterface m_sessaoPot{false};
     QString m_formatoForca;
     int m_passoAtualizacao = 7;
+    static constexpr int MostradoresPorSegundo = 20;
+    int m_passoMostradores = 1; // kept samples between two showings of the sample in hand
     int m_pontosGrafico = 0;
     std::optional<Faixa> m_limitesY; // the fixed force limits of this run, widened by every force plotted
     QTimer *tmLerManual;
