@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,6 +176,7 @@ public:
         long long Amostra = -1;
         Evento OQue;          // the longest event in the gap: a timer, a paint of a widget
         double OQueMs = 0;
+        long PaginasDoDisco = 0; // major page faults of the window thread
         // What is left once the machine's standstill is taken out.
         double PropriaMs() const { return std::max(0.0, DuracaoMs - MaquinaMs); }
     };
@@ -202,6 +204,7 @@ public:
         if (m_schedstat < 0)
             m_schedstat = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
         m_filaUltima = fila();
+        m_faltasUltimas = faltasMaiores();
         m_nucleos = 0;
         m_inicioEvento = -1;
         m_sentinelas.Inicia();
@@ -231,8 +234,8 @@ public:
     {
         const Histograma h = m_duracoes.value(p.OQue);
         return QStringLiteral("%1 ms aos %2 s (amostra %3): a linha da janela %4 ms em execução, %5 ms à espera de "
-                              "um núcleo, %6 ms bloqueada; a máquina parou o seu núcleo %7 ms; mais longo: %8 (%9 ms; "
-                              "costuma levar %10 ms, mediana de %11 vezes)")
+                              "um núcleo, %6 ms bloqueada; a máquina parou o seu núcleo %7 ms; %12 páginas lidas do disco; "
+                              "mais longo: %8 (%9 ms; costuma levar %10 ms, mediana de %11 vezes)")
             .arg(p.DuracaoMs, 0, 'f', 1)
             .arg(p.InicioS, 0, 'f', 2)
             .arg(p.Amostra)
@@ -243,7 +246,8 @@ public:
             .arg(p.OQue.Classe ? p.OQue.Nome() : QStringLiteral("espera fora de eventos"))
             .arg(p.OQueMs, 0, 'f', 1)
             .arg(h.MedianaMs(), 0, 'f', 2)
-            .arg(h.Vezes);
+            .arg(h.Vezes)
+            .arg(p.PaginasDoDisco);
     }
     // The `quantas` longest, longest first, one a line; then the longest the
     // machine does not explain, if it is not among them.
@@ -295,6 +299,13 @@ private:
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    // Pages the window thread had to wait for the disk to bring back: its
+    // own code or data that the machine had taken out of memory.
+    static long faltasMaiores()
+    {
+        rusage uso{};
+        return getrusage(RUSAGE_THREAD, &uso) == 0 ? uso.ru_majflt : 0;
     }
     void notaNucleo()
     {
@@ -358,11 +369,13 @@ private:
         const qint64 instante = agora();
         const qint64 cpu = cpuDaLinha();
         const qint64 naFila = fila();
+        const long faltas = faltasMaiores();
         const qint64 lacuna = instante - m_ultimo;
         if (m_ultimo > 0 && (lacuna > 10000000 || lacuna / 1e6 > m_maiorPropria.PropriaMs())) {
             Parada p{m_ultimo / 1e9, lacuna / 1e6, (cpu - m_cpuUltimo) / 1e6, (naFila - m_filaUltima) / 1e6, 0,
                      m_amostra ? m_amostra() : -1, m_eventoMaior, m_maiorEvento / 1e6};
             p.MaquinaMs = m_sentinelas.ParadoMs(m_origem + m_ultimo, m_origem + instante, m_nucleos);
+            p.PaginasDoDisco = faltas - m_faltasUltimas;
             if (p.DuracaoMs > m_maior.DuracaoMs)
                 m_maior = p;
             if (p.PropriaMs() > m_maiorPropria.PropriaMs())
@@ -373,6 +386,7 @@ private:
         m_ultimo = instante;
         m_cpuUltimo = cpu;
         m_filaUltima = naFila;
+        m_faltasUltimas = faltas;
         m_nucleos = 0;
         notaNucleo();
         m_maiorEvento = 0;
@@ -388,6 +402,7 @@ private:
     qint64 m_cpuUltimo = 0;
     int m_schedstat = -1;
     qint64 m_filaUltima = 0;
+    long m_faltasUltimas = 0;
     quint64 m_nucleos = 0; // the cores the window thread was seen on in this gap
     Parada m_maior;
     Parada m_maiorPropria;
