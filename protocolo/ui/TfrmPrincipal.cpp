@@ -517,6 +517,12 @@ void TfrmPrincipal::PreparaCorrida()
 void TfrmPrincipal::MostraForcaAtual(const QString &texto, double forca)
 {
     ui->cpForcaAtual->setText(texto);
+    MostraExtremos(texto, forca);
+}
+
+// The run's highest and lowest force, as soon as either moves.
+void TfrmPrincipal::MostraExtremos(const QString &texto, double forca)
+{
     if (m_aquisicao->NovoMaximo(forca))
         ui->cpForcaMax->setText(texto);
     if (m_aquisicao->NovoMinimo(forca))
@@ -542,15 +548,7 @@ void TfrmPrincipal::AmostraTransmitida(std::int32_t bruto, const LeituraQuadro &
         if (k == 1)
             Colore(ui->pnReacao, Qt::green);
         const double forca = aq.Tabela[k].Forca;
-        const bool maximo = aq.NovoMaximo(forca);
-        const bool minimo = aq.NovoMinimo(forca);
-        if (maximo || minimo) {
-            const QString texto = TextoForca(forca, m_formatoForca, PassoArredondamento());
-            if (maximo)
-                ui->cpForcaMax->setText(texto);
-            if (minimo)
-                ui->cpForcaMin->setText(texto);
-        }
+        MostraExtremos(TextoForca(forca, m_formatoForca, PassoArredondamento()), forca);
         if (k % m_passoMostradores == 0)
             MostraAmostraTransmitida(k);
         if (++aq.ContaEncoder >= m_passoAtualizacao) {

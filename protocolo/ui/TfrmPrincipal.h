@@ -98,6 +98,7 @@ private:
     void MostraAmostraTransmitida(int k);
     void AmostrasManuais(const TQuadroCurto &quadro, bool releitura);
     void MostraForcaAtual(const QString &texto, double forca);
+    void MostraExtremos(const QString &texto, double forca);
     void ReiniciaGrafico();
     void AtualizaGrafico();
     void AjustaEixosGrafico();
